@@ -1,0 +1,9 @@
+configure_file(version.h.in ${CMAKE_CURRENT_BINARY_DIR}/version.h)
+add_library(siops_dbcore STATIC
+  mem_table.cpp
+  data_packet.cpp
+  windows1252.cpp
+  shared_ops.cpp
+)
+target_include_directories(siops_dbcore PUBLIC ${PROJECT_SOURCE_DIR}/src PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+target_link_libraries(siops_dbcore PUBLIC Qt6::Core siops_errors)

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "fb_connection.h"
+#include "mem_table.h"
+#include "state_fragments.h"
+#include "config/installation_config.h"
+#include "errors/app_error.h"
+
+#include <QString>
+
+#include <memory>
+
+// Raised when the current exercise's database cannot be opened at start-up;
+// the caller shows the text (caption "Erro na Base de Dados", error icon) and
+// ends the program.
+class FatalStartupError : public GeneralError {
+public:
+    FatalStartupError()
+        : GeneralError(QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.")) {}
+};
+
+// Database login: keys Usuario_Banco / Senha_Banco of section ZOPA, overridden
+// by ZOPA_DB_USER / ZOPA_DB_PASSWORD, defaults "KDTZOPA8" / "wdne".
+struct DbLogin {
+    QString user;
+    QString password;
+    static DbLogin fromConfig(const InstallationConfig &config);
+};
+
+// The data module: the connections to the current (Conexao) and the following
+// (ConexaoSeg) exercise's databases, the client record and the state fragments.
+class Tdm {
+public:
+    // DataModuleCreate: connects Conexao (throws FatalStartupError when its
+    // database cannot be opened), reads the client's state and works out the
+    // state fragments.
+    explicit Tdm(InstallationConfig config);
+    ~Tdm();   // DataModuleDestroy
+
+    const InstallationConfig &config() const { return m_config; }
+
+    // The current exercise's connection, connected (ConexaoBeforeConnect runs
+    // at every connect).
+    FbConnection &Conexao();
+    // Closes and reopens Conexao (configuration read again).
+    void reconnect();
+    // The following exercise's connection, connected on first use. Throws
+    // SilentAbort when its database cannot be opened; tried again next call.
+    FbConnection &ConexaoSeg();
+
+    // "SELECT * FROM CADCLI", read afresh.
+    MemTable qrCliente();
+
+    // True when the database RetornaPasta(code with its first "D" made "B") +
+    // fileName opens. Errors are swallowed.
+    bool TestaConexao(const QString &fileName, const QString &code) const;
+
+    const QString &FiltroDeducaoUF() const { return m_fragments.FiltroDeducaoUF; }
+    const QString &OutrasDeducoesIniciaisUF() const { return m_fragments.OutrasDeducoesIniciaisUF; }
+    const QString &RenunciaInicialUF() const { return m_fragments.RenunciaInicialUF; }
+    const QString &FundebInicialUF() const { return m_fragments.FundebInicialUF; }
+    const StateFragments &fragments() const { return m_fragments; }
+
+private:
+    void ConexaoBeforeConnect(ConnectionParams &params);
+    bool ConexaoSegBeforeConnect(ConnectionParams &params);
+
+    InstallationConfig m_config;
+    FbConnection m_conexao;
+    FbConnection m_conexaoSeg;
+    StateFragments m_fragments;
+};

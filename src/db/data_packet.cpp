@@ -1,0 +1,225 @@
+#include "data_packet.h"
+
+#include "windows1252.h"
+#include "errors/app_error.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <charconv>
+
+namespace {
+
+[[noreturn]] void fail(const QString &file, const QString &why)
+{
+    throw DatasetError(QStringLiteral("Erro ao ler o arquivo \"%1\": %2").arg(file, why));
+}
+
+FieldType typeFromToken(const QString &token)
+{
+    const QString t = token.toLower();
+    if (t.startsWith(QLatin1String("i")) || t.startsWith(QLatin1String("ui")))
+        return FieldType::Integer;
+    if (t == QLatin1String("r8") || t.startsWith(QLatin1String("fixed")))
+        return FieldType::Float;
+    if (t == QLatin1String("date"))
+        return FieldType::Date;
+    if (t == QLatin1String("datetime") || t == QLatin1String("sqldatetime"))
+        return FieldType::DateTime;
+    return FieldType::String;
+}
+
+QString tokenOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::String: return QStringLiteral("string");
+    case FieldType::Integer: return QStringLiteral("i4");
+    case FieldType::Float: return QStringLiteral("r8");
+    case FieldType::Date: return QStringLiteral("date");
+    case FieldType::DateTime: return QStringLiteral("dateTime");
+    }
+    return QStringLiteral("string");
+}
+
+QString formatDouble(double v)
+{
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return QString::fromLatin1(buf, int(res.ptr - buf));
+}
+
+QVariant parseValue(FieldType type, const QString &raw, bool *ok)
+{
+    *ok = true;
+    switch (type) {
+    case FieldType::String:
+        return raw;
+    case FieldType::Integer: {
+        const qlonglong n = raw.trimmed().toLongLong(ok);
+        return n;
+    }
+    case FieldType::Float: {
+        const double d = raw.trimmed().toDouble(ok);
+        return d;
+    }
+    case FieldType::Date: {
+        const QDate d = QDate::fromString(raw.left(8), QStringLiteral("yyyyMMdd"));
+        *ok = d.isValid();
+        return d;
+    }
+    case FieldType::DateTime: {
+        const QDate d = QDate::fromString(raw.left(8), QStringLiteral("yyyyMMdd"));
+        QTime t(0, 0);
+        if (raw.size() >= 17)
+            t = QTime::fromString(raw.mid(9, 8), QStringLiteral("HH:mm:ss"));
+        *ok = d.isValid() && t.isValid();
+        return QDateTime(d, t);
+    }
+    }
+    return raw;
+}
+
+QString decodeBytes(const QByteArray &bytes)
+{
+    static const QRegularExpression declared(QStringLiteral(R"(^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])"));
+    const QString head = QString::fromLatin1(bytes.left(200));
+    const auto m = declared.match(head);
+    const QString encoding = m.hasMatch() ? m.captured(1).toUpper() : QStringLiteral("UTF-8");
+    QString text;
+    if ((encoding == QLatin1String("UTF-8") || encoding == QLatin1String("UTF8")) && isValidUtf8(bytes))
+        text = QString::fromUtf8(bytes);
+    else
+        text = fromWindows1252(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    // The text is decoded already: the declaration must not make the reader decode again.
+    static const QRegularExpression decl(QStringLiteral(R"(^\s*<\?xml[^>]*\?>)"));
+    text.replace(decl, QString());
+    return text;
+}
+
+} // namespace
+
+MemTable parseDataPacket(const QByteArray &bytes, const QString &name)
+{
+    QXmlStreamReader xml(decodeBytes(bytes));
+    QVector<FieldDef> fields;
+    QVector<MemTable::Row> rows;
+    bool sawPacket = false, sawFields = false, sawRowData = false;
+
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto element = xml.name();
+        if (element == QLatin1String("DATAPACKET")) {
+            sawPacket = true;
+        } else if (element == QLatin1String("FIELDS")) {
+            sawFields = true;
+        } else if (element == QLatin1String("FIELD")) {
+            const auto attrs = xml.attributes();
+            const QString fname = attrs.value(QLatin1String("attrname")).toString();
+            if (fname.isEmpty())
+                fail(name, QStringLiteral("campo sem nome na lista de campos"));
+            FieldDef def{fname, typeFromToken(attrs.value(QLatin1String("fieldtype")).toString()),
+                         attrs.value(QLatin1String("WIDTH")).toInt()};
+            fields.push_back(def);
+        } else if (element == QLatin1String("ROWDATA")) {
+            sawRowData = true;
+        } else if (element == QLatin1String("ROW")) {
+            if (!sawFields)
+                fail(name, QStringLiteral("linha de dados antes da lista de campos"));
+            MemTable::Row row(fields.size());
+            const auto attrs = xml.attributes();
+            for (int i = 0; i < fields.size(); ++i) {
+                if (!attrs.hasAttribute(fields[i].name))
+                    continue;
+                const QString raw = attrs.value(fields[i].name).toString();
+                bool ok = false;
+                row[i] = parseValue(fields[i].type, raw, &ok);
+                if (!ok)
+                    fail(name, QStringLiteral("valor inválido \"%1\" no campo %2 da linha %3")
+                                   .arg(raw, fields[i].name).arg(rows.size() + 1));
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+    if (xml.hasError())
+        fail(name, QStringLiteral("XML inválido na linha %1, coluna %2: %3")
+                       .arg(xml.lineNumber()).arg(xml.columnNumber()).arg(xml.errorString()));
+    if (!sawPacket || !sawFields)
+        fail(name, QStringLiteral("não é um pacote de dados (falta DATAPACKET ou METADATA/FIELDS)"));
+    if (!sawRowData)
+        fail(name, QStringLiteral("falta a seção ROWDATA"));
+
+    MemTable table(fields);
+    for (const auto &r : rows)
+        table.appendRow(r);
+    table.mergeChangeLog();
+    return table;
+}
+
+MemTable loadDataPacket(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        fail(path, f.exists() ? f.errorString() : QStringLiteral("arquivo não encontrado"));
+    return parseDataPacket(f.readAll(), path);
+}
+
+QByteArray serializeDataPacket(const MemTable &table)
+{
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    out.append("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
+    xml.writeStartElement(QStringLiteral("DATAPACKET"));
+    xml.writeAttribute(QStringLiteral("Version"), QStringLiteral("2.0"));
+    xml.writeStartElement(QStringLiteral("METADATA"));
+    xml.writeStartElement(QStringLiteral("FIELDS"));
+    for (const FieldDef &f : table.fields()) {
+        xml.writeEmptyElement(QStringLiteral("FIELD"));
+        xml.writeAttribute(QStringLiteral("attrname"), f.name);
+        xml.writeAttribute(QStringLiteral("fieldtype"), tokenOf(f.type));
+        if (f.type == FieldType::String)
+            xml.writeAttribute(QStringLiteral("WIDTH"), QString::number(f.width));
+    }
+    xml.writeEndElement();
+    xml.writeEmptyElement(QStringLiteral("PARAMS"));
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("ROWDATA"));
+    for (int r = 0; r < table.rowCount(); ++r) {
+        xml.writeEmptyElement(QStringLiteral("ROW"));
+        for (int c = 0; c < table.fieldCount(); ++c) {
+            const QVariant v = table.value(r, c);
+            if (!v.isValid())
+                continue;
+            QString text;
+            switch (table.fields()[c].type) {
+            case FieldType::String: text = v.toString(); break;
+            case FieldType::Integer: text = QString::number(v.toLongLong()); break;
+            case FieldType::Float: text = formatDouble(v.toDouble()); break;
+            case FieldType::Date: text = v.toDate().toString(QStringLiteral("yyyyMMdd")); break;
+            case FieldType::DateTime:
+                text = v.toDateTime().toString(QStringLiteral("yyyyMMdd'T'HH:mm:ss")) + QStringLiteral("000");
+                break;
+            }
+            xml.writeAttribute(table.fields()[c].name, text);
+        }
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+    out.append('\n');
+    return out;
+}
+
+void saveDataPacket(const MemTable &table, const QString &path)
+{
+    QSaveFile f(path);
+    const QByteArray bytes = serializeDataPacket(table);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw GeneralError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, f.errorString()));
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "mem_table.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The XML data-packet layout of the suite's tables: DATAPACKET Version="2.0",
+// the field list in METADATA/FIELDS, an empty PARAMS, one ROW per record in
+// ROWDATA with one attribute per set value.
+
+// Reads a data packet into a table with the file's own columns, in file order.
+// UTF-8, or Windows-1252 when the bytes are not UTF-8 or the declaration names
+// another encoding. Throws DatasetError naming the file and the fault; never
+// returns a partly read table.
+MemTable loadDataPacket(const QString &path);
+MemTable parseDataPacket(const QByteArray &bytes, const QString &nameForErrors);
+
+// Writes the table's rows (in row order) as UTF-8. The file is replaced only
+// once it is completely written; throws GeneralError naming the file otherwise.
+void saveDataPacket(const MemTable &table, const QString &path);
+QByteArray serializeDataPacket(const MemTable &table);
