@@ -1,0 +1,70 @@
+#pragma once
+
+#include "db/mem_table.h"
+
+#include <QString>
+
+class RunUser;
+class Tdm;
+
+// What the user chose in the bimonthly window (or on the command line).
+struct BimonthlyParams {
+    int bimesterIndex = -1;   // cboReferencia index: -1 nothing chosen, 0..5 the bimesters
+    QString bimesterText;     // the chosen item's text; the bimester number is its first
+                              // character. Empty: the number is bimesterIndex + 1.
+    QString edEmpresa;        // entity code; blank means a consolidated run
+    QString lblNome;          // entity name, only remembered in the parameter file
+    QString edIBGE;           // municipality code, as typed
+    QString edVersao;         // collector version, as typed
+    QString edCaminho;        // folder of the value files, as typed
+    bool chReceitas = true;   // "Exportar Receitas"
+    bool chDespesas = true;   // "Exportar Despesas"
+    bool CheckRel = false;    // "Imprimir Relatórios"
+};
+
+// How a run ended when it did not throw.
+enum class RunOutcome {
+    Success,           // "Arquivos Gerados Com Sucesso!" was shown
+    Refused,           // a check refused the run; its message was shown
+    CatalogueMissing,  // a section's catalogue is missing; earlier sections' files stay
+    ValueFileFailed,   // a value file could not be written; the warning was shown
+    SilentStop,        // the following exercise's database does not exist
+};
+
+// One bimonthly generation: parameter file, checks, the revenue, expense and
+// subfunction sections with their import tables and value files, the status
+// entries and the optional preview. One object serves many runs; the three
+// import tables keep the last run's rows until the next run rebuilds them.
+class BimonthlyRun {
+public:
+    BimonthlyRun(Tdm &dm, RunUser &user);
+    ~BimonthlyRun();
+    BimonthlyRun(const BimonthlyRun &) = delete;
+    BimonthlyRun &operator=(const BimonthlyRun &) = delete;
+
+    // Runs one generation (what "Gerar Arquivos" does). Messages, status
+    // entries and progress go to the RunUser; runFinished() is always the last
+    // call. Errors other than the outcomes above (database, file, catalogue
+    // format) are thrown after the final step, for the caller's error handler.
+    RunOutcome run(const BimonthlyParams &params);
+
+    const MemTable &cdsGERAR_REC() const { return m_rec; }
+    const MemTable &cdsGERAR_DES() const { return m_des; }
+    const MemTable &cdsGERAR_DES_SUB() const { return m_sub; }
+
+private:
+    struct Context;
+    RunOutcome execute(const BimonthlyParams &params);
+    bool checkCounts(Context &ctx);
+    RunOutcome revenueSection(Context &ctx);
+    RunOutcome expenseSection(Context &ctx);
+    RunOutcome subfunctionSection(Context &ctx);
+    void advanceTotal(Context &ctx);
+    void finalStep();
+
+    Tdm &m_dm;
+    RunUser &m_user;
+    MemTable m_rec;
+    MemTable m_des;
+    MemTable m_sub;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+
+class MemTable;
+
+// The control a refusal puts the focus on.
+enum class FocusField { None, Bimestre, Empresa, IBGE, Versao };
+
+// The two progress bars of a run: GParte follows the catalogue of the file
+// being filled, GTodos the saved import tables.
+enum class ProgressBar { GParte, GTodos };
+
+// Everything a generation run needs from whoever started it. The generation
+// window implements it with widgets, siops-gerar with the terminal and the
+// tests with a recorder; the run itself never touches a widget.
+//
+// All calls come from the thread that called the run, in the order the run
+// makes them. A call may throw; the run then ends as after any other error
+// (runFinished still comes).
+class RunUser {
+public:
+    virtual ~RunUser() = default;
+
+    // First call of every run: the window disables "Gerar Arquivos" so a second
+    // click cannot start a run inside the running one.
+    virtual void runStarted() = 0;
+    // Last call of every run, whatever its end (success, refusal, error, silent
+    // stop). The run has already set both bars to 0, cleared the status text
+    // and called processEvents; the window enables btnGeraArq and btnVisualizar.
+    virtual void runFinished() = 0;
+
+    // Modal message, caption "Atenção", information icon, OK button; afterwards
+    // the focus goes to the given control.
+    virtual void message(const QString &text, FocusField focus) = 0;
+    // The missing-catalogue message: like message(), but with no owner window.
+    virtual void catalogueMissing(const QString &text) = 0;
+    // Warning dialog with an OK button: a value file could not be written.
+    virtual void valueFileWarning(const QString &text) = 0;
+
+    // Start of the work proper: clear the status list and the error log, hide
+    // btnVisualizar. The bars and the status text are reset by their own calls.
+    virtual void clearStatus() = 0;
+    // The status-list entry protocol: CONDICAO "2" appends an entry captioned
+    // ARQ (state "being filled") and makes it current, lets window messages run
+    // and focuses the list; "3" sets the current entry's state to "nothing
+    // found"; any other value fills the current entry with QuantasLin, today's
+    // date and Erros and sets its state to CONDICAO. ARQ is only used with "2".
+    virtual void ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int Erros) = 0;
+
+    virtual void setProgressMaximum(ProgressBar bar, int maximum) = 0;
+    // Never above the bar's maximum (the run holds it there).
+    virtual void setProgressPosition(ProgressBar bar, int position) = 0;
+    // lblStatus.
+    virtual void setStatusText(const QString &text) = 0;
+
+    // The non-modal wait window, shown for the count checks and for each
+    // section; every showWait is followed by one hideWait.
+    virtual void showWait() = 0;
+    virtual void hideWait() = 0;
+    // Lets pending window messages run so progress is painted.
+    virtual void processEvents() = 0;
+
+    // A file of the run is complete under its final name (import table or value
+    // file). A path may be reported more than once (the full import table is
+    // saved empty first and again in the sixth bimester).
+    virtual void fileWritten(const QString &path) = 0;
+    // "Imprimir Relatórios" was checked and at least one table holds rows: show
+    // the preview report of the three import tables.
+    virtual void showReport(const MemTable &receita, const MemTable &despesa, const MemTable &despesaSub) = 0;
+};
