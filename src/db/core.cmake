@@ -1,6 +1,7 @@
 configure_file(version.h.in ${CMAKE_CURRENT_BINARY_DIR}/version.h)
 add_library(siops_dbcore STATIC
   mem_table.cpp
+  mem_table_model.cpp
   data_packet.cpp
   windows1252.cpp
   shared_ops.cpp

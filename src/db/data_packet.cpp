@@ -166,16 +166,18 @@ MemTable parseDataPacket(const QByteArray &bytes, const QString &name)
 MemTable loadDataPacket(const QString &path)
 {
     QFile f(path);
+    if (!f.exists())
+        // The dataset layer's own text, which the error handler translates.
+        throw DatasetError(QStringLiteral("Table does not exist. File: ") + path);
     if (!f.open(QIODevice::ReadOnly))
-        fail(path, f.exists() ? f.errorString() : QStringLiteral("arquivo não encontrado"));
+        fail(path, f.errorString());
     return parseDataPacket(f.readAll(), path);
 }
 
 QByteArray serializeDataPacket(const MemTable &table)
 {
-    QByteArray out;
-    QXmlStreamWriter xml(&out);
-    out.append("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
+    QByteArray body;
+    QXmlStreamWriter xml(&body);
     xml.writeStartElement(QStringLiteral("DATAPACKET"));
     xml.writeAttribute(QStringLiteral("Version"), QStringLiteral("2.0"));
     xml.writeStartElement(QStringLiteral("METADATA"));
@@ -212,8 +214,7 @@ QByteArray serializeDataPacket(const MemTable &table)
     }
     xml.writeEndElement();
     xml.writeEndElement();
-    out.append('\n');
-    return out;
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n") + body + '\n';
 }
 
 void saveDataPacket(const MemTable &table, const QString &path)

@@ -46,6 +46,13 @@ int MemTable::recordOfRow(int row) const
     return m_view.at(row);
 }
 
+int MemTable::rowOfRecord(int record) const
+{
+    ensureView();
+    const auto it = std::find(m_view.cbegin(), m_view.cend(), record);
+    return it == m_view.cend() ? -1 : int(it - m_view.cbegin());
+}
+
 QVariant MemTable::value(int row, int field) const
 {
     return m_records[recordOfRow(row)].at(field);

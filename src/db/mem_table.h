@@ -62,11 +62,14 @@ public:
     QVariant recordValue(int record, int field) const { return m_records[record].at(field); }
     void setRecordValue(int record, int field, const QVariant &value);
     int recordOfRow(int row) const;
+    // Row that shows the record; -1 when the filter hides it.
+    int rowOfRecord(int record) const;
 
     // Ascending order by the named columns (text compared code unit by code
     // unit, numbers and dates by value, unset values first). Stable.
     void setSortFields(const QStringList &names);
     void clearSort();
+    bool isSorted() const { return !m_sortFields.isEmpty(); }
     void setFilter(Predicate keep);
     void clearFilter();
     bool isFiltered() const { return bool(m_filter); }

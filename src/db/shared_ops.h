@@ -9,12 +9,14 @@ QString SomenteNumeros(const QString &text);
 // The text with '0' put in front up to the width; a longer text is unchanged.
 QString ZerosEsquerda(const QString &text, int width);
 // A SIOPS code as d.d.dd.dd.dd.dd from its first ten characters; shorter input
-// gives shorter groups and keeps every dot ("1.7.21.01..").
+// gives shorter groups and keeps every dot ("17210" gives "1.7.21.0..").
 QString FormataCodigo(const QString &code);
-// Number of the last day of the month (1..12) of the year.
+// Number of the last day of the month (1..12) of the year; ConversionError for
+// another month number.
 int UltimoDiaMes(int month, int year);
-// The value written in fixed point with 18 significant digits and the given
-// decimals (halves away from zero on that text), read back. Machine-locale free.
+// The value written with 18 significant digits, that text rounded to the given
+// decimals (0..18; halves away from zero) and read back. So 1.005, stored as
+// 1.00499999999999989..., gives 1.00. Independent of the machine's locale.
 double Arredonda(int decimals, double value);
 // The program version "major.minor.release.build" from the build.
 QString VersaoPrograma();

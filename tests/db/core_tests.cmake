@@ -1,0 +1,22 @@
+add_executable(test_dbcore
+  shared_ops_test.cpp
+  mem_table_test.cpp
+  data_packet_test.cpp
+  mem_table_model_test.cpp
+)
+target_link_libraries(test_dbcore PRIVATE siops_dbcore Qt6::Test GTest::gtest_main)
+add_test(NAME test_dbcore COMMAND test_dbcore)
+
+# A comma-decimal locale compiled into the build tree, so the rounding test
+# runs under pt_BR even where the machine has no such locale installed.
+find_program(LOCALEDEF_PROGRAM localedef)
+if(LOCALEDEF_PROGRAM AND EXISTS /usr/share/i18n/locales/pt_BR)
+  set(test_locales ${CMAKE_CURRENT_BINARY_DIR}/locales)
+  add_custom_command(OUTPUT ${test_locales}/pt_BR.UTF-8/LC_NUMERIC
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${test_locales}
+    COMMAND ${LOCALEDEF_PROGRAM} -c -i pt_BR -f UTF-8 ${test_locales}/pt_BR.UTF-8 || true
+    COMMENT "Compiling the pt_BR locale for the tests")
+  add_custom_target(test_dbcore_locale DEPENDS ${test_locales}/pt_BR.UTF-8/LC_NUMERIC)
+  add_dependencies(test_dbcore test_dbcore_locale)
+  set_tests_properties(test_dbcore PROPERTIES ENVIRONMENT LOCPATH=${test_locales})
+endif()

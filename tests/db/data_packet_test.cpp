@@ -1,0 +1,175 @@
+#include "db/data_packet.h"
+#include "db/windows1252.h"
+#include "errors/app_error.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QVector<FieldDef> kFields = {
+    {QStringLiteral("NOME"), FieldType::String, 40},
+    {QStringLiteral("QTD"), FieldType::Integer, 0},
+    {QStringLiteral("VALOR"), FieldType::Float, 0},
+    {QStringLiteral("DIA"), FieldType::Date, 0},
+    {QStringLiteral("MOMENTO"), FieldType::DateTime, 0},
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray packet(const QByteArray &declaration, const QByteArray &rows)
+{
+    return declaration
+        + "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+          "<FIELD attrname=\"CODIGO\" fieldtype=\"string\" WIDTH=\"30\"/>"
+          "<FIELD attrname=\"DESCRICAO\" fieldtype=\"string\" WIDTH=\"255\"/>"
+          "</FIELDS><PARAMS/></METADATA><ROWDATA>"
+        + rows + "</ROWDATA></DATAPACKET>";
+}
+
+// The DatasetError text of loading the file, or "" when it loads.
+QString loadError(const QString &path)
+{
+    try {
+        loadDataPacket(path);
+    } catch (const DatasetError &e) {
+        return e.text();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(DataPacket, SaveThenLoadKeepsEveryFieldType)
+{
+    QTemporaryDir dir;
+    MemTable t(kFields);
+    const QDateTime moment(QDate(2017, 12, 31), QTime(23, 59, 58));
+    t.appendRow({QStringLiteral("Saúde \"básica\" & <ação>"), 42, 0.1, QDate(2017, 2, 28), moment});
+    t.appendRow({QStringLiteral("Receita"), -7, 1234567.891, QDate(2016, 1, 1), QDateTime(QDate(2016, 1, 1), QTime(0, 0))});
+    t.appendRow({QString(), {}, -0.000123, {}, {}});
+    t.appendRow({QStringLiteral("só"), 0, -98765.4321e10});
+    const QString path = dir.filePath(QStringLiteral("tabela.xml"));
+    saveDataPacket(t, path);
+
+    const MemTable back = loadDataPacket(path);
+    ASSERT_EQ(back.fieldCount(), 5);
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_EQ(back.fields()[c].name, kFields[c].name);
+        EXPECT_EQ(back.fields()[c].type, kFields[c].type);
+    }
+    EXPECT_EQ(back.fields()[0].width, 40);
+    ASSERT_EQ(back.rowCount(), 4);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 5; ++c) {
+            EXPECT_EQ(back.value(r, c), t.value(r, c)) << r << "," << c;
+            EXPECT_EQ(back.value(r, c).isValid(), t.value(r, c).isValid()) << r << "," << c;
+        }
+    EXPECT_FALSE(back.hasPendingChanges());
+}
+
+TEST(DataPacket, WritesTheDataPacketLayoutAsUtf8)
+{
+    MemTable t(kFields);
+    t.appendRow({QStringLiteral("Ação"), 1, 2.5, QDate(2017, 3, 4), QDateTime(QDate(2017, 3, 4), QTime(5, 6, 7))});
+    t.appendRow({QStringLiteral("x")});
+    const QByteArray xml = serializeDataPacket(t);
+    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>")) << xml.left(80).toStdString();
+    EXPECT_TRUE(xml.contains("<DATAPACKET Version=\"2.0\">"));
+    EXPECT_TRUE(xml.contains("<FIELD attrname=\"NOME\" fieldtype=\"string\" WIDTH=\"40\"/>"));
+    EXPECT_TRUE(xml.contains("<FIELD attrname=\"QTD\" fieldtype=\"i4\"/>"));
+    EXPECT_TRUE(xml.contains("<FIELD attrname=\"VALOR\" fieldtype=\"r8\"/>"));
+    EXPECT_TRUE(xml.contains("<PARAMS/>"));
+    EXPECT_TRUE(xml.contains("<ROW NOME=\"A\xC3\xA7\xC3\xA3o\" QTD=\"1\" VALOR=\"2.5\" DIA=\"20170304\" MOMENTO=\"20170304T05:06:07000\"/>"))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<ROW NOME=\"x\"/>")) << xml.toStdString();
+}
+
+TEST(DataPacket, ReadsRowStateAndRowsWithMissingAttributes)
+{
+    const MemTable t = parseDataPacket(packet("<?xml version=\"1.0\" standalone=\"yes\"?>\n",
+                                              "<ROW RowState=\"4\" CODIGO=\"111\" DESCRICAO=\"Um\"/>"
+                                              "<ROW CODIGO=\"222\"/><ROW/>"),
+                                       QStringLiteral("x.xml"));
+    ASSERT_EQ(t.rowCount(), 3);
+    EXPECT_EQ(t.fieldCount(), 2);
+    EXPECT_EQ(t.text(0, QStringLiteral("DESCRICAO")), QStringLiteral("Um"));
+    EXPECT_EQ(t.text(1, QStringLiteral("CODIGO")), QStringLiteral("222"));
+    EXPECT_FALSE(t.value(1, 1).isValid());
+    EXPECT_FALSE(t.value(2, 0).isValid());
+}
+
+TEST(DataPacket, ReadsUtf8AndWindows1252Accents)
+{
+    QTemporaryDir dir;
+    const QString expected = QStringLiteral("Saúde – Ações");
+    const QByteArray row = "<ROW CODIGO=\"1\" DESCRICAO=\"@\"/>";
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } files[] = {
+        {"utf8.xml", packet("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", QByteArray(row).replace("@", expected.toUtf8()))},
+        {"utf8_bom.xml", "\xEF\xBB\xBF" + packet("<?xml version=\"1.0\" encoding=\"utf-8\"?>", QByteArray(row).replace("@", expected.toUtf8()))},
+        {"declared.xml", packet("<?xml version=\"1.0\" encoding=\"windows-1252\"?>", QByteArray(row).replace("@", toWindows1252(expected)))},
+        {"iso.xml", packet("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", QByteArray(row).replace("@", toWindows1252(expected)))},
+        {"undeclared.xml", packet("<?xml version=\"1.0\" standalone=\"yes\"?>", QByteArray(row).replace("@", toWindows1252(expected)))},
+        {"utf8_claimed.xml", packet("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", QByteArray(row).replace("@", toWindows1252(expected)))},
+    };
+    for (const auto &f : files) {
+        const QString path = dir.filePath(QString::fromLatin1(f.name));
+        writeFile(path, f.bytes);
+        const MemTable t = loadDataPacket(path);
+        ASSERT_EQ(t.rowCount(), 1) << f.name;
+        EXPECT_EQ(t.text(0, QStringLiteral("DESCRICAO")), expected) << f.name;
+    }
+}
+
+TEST(DataPacket, BadFilesRaiseADatasetErrorNamingTheFile)
+{
+    QTemporaryDir dir;
+    const QByteArray good = packet("<?xml version=\"1.0\"?>", "<ROW CODIGO=\"1\"/><ROW CODIGO=\"2\"/>");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } files[] = {
+        {"malformed.xml", QByteArray(good).replace("<ROW CODIGO=\"2\"/>", "<ROW CODIGO=\"2\">")},
+        {"truncated.xml", good.left(good.size() - 30)},
+        {"empty.xml", QByteArray()},
+        {"other.xml", "<?xml version=\"1.0\"?><CATALOGO><ITEM CODIGO=\"1\"/></CATALOGO>"},
+        {"norowdata.xml", "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"string\" WIDTH=\"1\"/></FIELDS></METADATA></DATAPACKET>"},
+        {"badvalue.xml", "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"N\" fieldtype=\"i4\"/></FIELDS></METADATA><ROWDATA><ROW N=\"x1\"/></ROWDATA></DATAPACKET>"},
+    };
+    for (const auto &f : files) {
+        const QString path = dir.filePath(QString::fromLatin1(f.name));
+        writeFile(path, f.bytes);
+        const QString error = loadError(path);
+        EXPECT_TRUE(error.contains(path)) << f.name << ": " << error.toStdString();
+    }
+
+    const QString missing = dir.filePath(QStringLiteral("missing.xml"));
+    EXPECT_EQ(loadError(missing), QStringLiteral("Table does not exist. File: ") + missing);
+}
+
+TEST(DataPacket, SaveFailureLeavesNoFileAndNamesIt)
+{
+    QTemporaryDir dir;
+    MemTable t(kFields);
+    t.appendRow({QStringLiteral("a")});
+    const QString path = dir.filePath(QStringLiteral("no_such_folder/t.xml"));
+    try {
+        saveDataPacket(t, path);
+        FAIL() << "saved into a missing folder";
+    } catch (const GeneralError &e) {
+        EXPECT_TRUE(e.text().contains(path)) << e.text().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path));
+}
