@@ -4,18 +4,24 @@
 
 // An INI file read and written with the semantics of the Windows profile
 // functions: section and key names compared without regard to case, the first
-// occurrence wins, a value is the raw text after "=" (blanks around it
-// trimmed), a missing file, section or key reads as the default. The file is
-// read afresh on every call; nothing is cached.
+// occurrence wins, a value is the raw text after the first "=" (blanks around
+// it trimmed, and one pair of enclosing quotes dropped, as Windows does), a
+// missing file, section or key reads as the default. Lines starting with ";"
+// are comments. The file is read afresh on every call; nothing is cached.
+//
+// Text is UTF-8 when the bytes are valid UTF-8, otherwise Windows-1252.
 class IniFile {
 public:
     explicit IniFile(QString path) : m_path(std::move(path)) {}
 
     const QString &path() const { return m_path; }
     QString readString(const QString &section, const QString &key, const QString &defaultValue = {}) const;
-    // Rewrites only the key's line (or adds it, creating the section or the
-    // file), keeping every other line as it was. Throws GeneralError naming the
-    // file when it cannot be written.
+    // Rewrites only the key's line (or appends the key at the end of its
+    // section, adds the section at the end, or creates the file), keeping every
+    // other line, comment and line end as it was. Keeps the file's encoding
+    // (UTF-8, or Windows-1252 when the file was not UTF-8); a new file is UTF-8
+    // with CR LF line ends. The file is replaced atomically. Throws
+    // GeneralError naming the file when it cannot be written.
     void writeString(const QString &section, const QString &key, const QString &value) const;
 
 private:

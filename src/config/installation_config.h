@@ -11,8 +11,9 @@
 class InstallationConfig {
 public:
     // programFolder: the folder of the running executable (or the folder named
-    // with --instalacao). separator: this workstation's path separator; the
-    // tests pass a backslash to check the Windows results.
+    // with --instalacao). separator: this workstation's path separator, used in
+    // the folder paths built for this workstation; the tests pass a backslash
+    // to check the Windows results.
     explicit InstallationConfig(QString programFolder, QChar separator = QDir::separator());
 
     // Environment lookup (APPDATA); tests replace it.
@@ -22,7 +23,11 @@ public:
     // handler is in place before the first database access.
     static void setBeforeLocateHook(std::function<void()> hook);
 
-    // Folder (ending with the separator) that holds the given configuration file.
+    // Folder (ending with a separator) that holds the given configuration file:
+    // the program folder, or in terminal-server mode (TERMINAL_SERVICES "S")
+    // the personal folder APPDATA/Tessaldo/ZOPA_8/, where the program folder's
+    // file is copied once, without overwriting. Failures to make the personal
+    // copy are silent. The file name is matched without regard to case.
     QString LocalizaIni(const QString &fileName = QStringLiteral("ZOPA.INI")) const;
     // Full path of the ZOPA.INI in use.
     QString iniPath() const;
@@ -33,11 +38,12 @@ public:
     // ConversionError when Ano is not a number and the code shifts the year.
     QString RetornaPasta(const QString &code) const;
 
+    // Program folder, ending with a separator.
     const QString &programFolder() const { return m_programFolder; }
     QChar separator() const { return m_sep; }
 
 private:
-    QString m_programFolder;   // ends with the separator
+    QString m_programFolder;   // ends with a separator
     QChar m_sep;
     std::function<QString(const QString &)> m_env;
 };

@@ -1,0 +1,139 @@
+#include "config/ini_file.h"
+#include "db/windows1252.h"
+#include "errors/app_error.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+const QByteArray kProfile =
+    "; Ano=1990 in a comment\n"
+    "[zopa]\n"
+    "Ano = 2017\n"
+    "ANO=1999\n"
+    "Servidor=\n"
+    "  Caminho_Base_Dados =  D:\\ZOPA_8\\X\\   \n"
+    "Entre=\"  a b  \"\n"
+    "Igual=a=b\n"
+    "sem sinal de igual\n"
+    "\n"
+    "[Outra]\n"
+    "Ano=1\n"
+    "[ZOPA]\n"
+    "Extra=segunda seção\n";
+
+} // namespace
+
+TEST(IniFile, ReadsWithProfileSemanticsWhateverTheLineEnds)
+{
+    QTemporaryDir dir;
+    const QByteArray variants[] = {
+        kProfile,
+        QByteArray(kProfile).replace("\n", "\r\n"),
+        kProfile.left(kProfile.size() - 1),   // no final line end
+    };
+    for (const QByteArray &bytes : variants) {
+        const QString path = dir.filePath(QStringLiteral("ZOPA.INI"));
+        writeAll(path, bytes);
+        const IniFile ini(path);
+        EXPECT_EQ(ini.readString(QStringLiteral("ZOPA"), QStringLiteral("ano")), QStringLiteral("2017"));
+        EXPECT_EQ(ini.readString(QStringLiteral("Zopa"), QStringLiteral("Servidor"), QStringLiteral("x")), QString());
+        EXPECT_EQ(ini.readString(QStringLiteral("ZOPA"), QStringLiteral("CAMINHO_BASE_DADOS")), QStringLiteral("D:\\ZOPA_8\\X\\"));
+        EXPECT_EQ(ini.readString(QStringLiteral("ZOPA"), QStringLiteral("Entre")), QStringLiteral("  a b  "));
+        EXPECT_EQ(ini.readString(QStringLiteral("ZOPA"), QStringLiteral("Igual")), QStringLiteral("a=b"));
+        EXPECT_EQ(ini.readString(QStringLiteral("ZOPA"), QStringLiteral("DLL"), QStringLiteral("gds32.DLL")), QStringLiteral("gds32.DLL"));
+        EXPECT_EQ(ini.readString(QStringLiteral("OUTRA"), QStringLiteral("Ano")), QStringLiteral("1"));
+        // Only the first section of a name counts.
+        EXPECT_EQ(ini.readString(QStringLiteral("ZOPA"), QStringLiteral("Extra"), QStringLiteral("-")), QStringLiteral("-"));
+        EXPECT_EQ(ini.readString(QStringLiteral("SIOPS"), QStringLiteral("Ano"), QStringLiteral("-")), QStringLiteral("-"));
+    }
+    EXPECT_EQ(IniFile(dir.filePath(QStringLiteral("none.ini"))).readString(QStringLiteral("ZOPA"), QStringLiteral("Ano"), QStringLiteral("d")),
+              QStringLiteral("d"));
+}
+
+TEST(IniFile, ReadsUtf8AndWindows1252)
+{
+    QTemporaryDir dir;
+    const QString value = QStringLiteral("C:\\Saúde\\Ações\\");
+    const QString utf8 = dir.filePath(QStringLiteral("utf8.ini")), cp = dir.filePath(QStringLiteral("cp.ini"));
+    writeAll(utf8, "\xEF\xBB\xBF[SIOPS]\r\nCAMINHO=" + value.toUtf8() + "\r\n");
+    writeAll(cp, "[SIOPS]\r\nCAMINHO=" + toWindows1252(value) + "\r\n");
+    EXPECT_EQ(IniFile(utf8).readString(QStringLiteral("SIOPS"), QStringLiteral("CAMINHO")), value);
+    EXPECT_EQ(IniFile(cp).readString(QStringLiteral("SIOPS"), QStringLiteral("CAMINHO")), value);
+}
+
+TEST(IniFile, WritingChangesOnlyTheKeyLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("SIOPSZOPA.INI"));
+    const struct {
+        QByteArray before;
+        const char *section, *key, *value;
+        QByteArray after;
+    } cases[] = {
+        // the key's line, keeping the key's spelling, comments and CR LF
+        {"; parâmetros\r\n[siops]\r\nempresa = 1\r\nIBGE=4314902\r\n\r\n[X]\r\nA=1\r\n", "SIOPS", "EMPRESA", "22",
+         "; parâmetros\r\n[siops]\r\nempresa=22\r\nIBGE=4314902\r\n\r\n[X]\r\nA=1\r\n"},
+        // a new key goes after the section's last line, before the blank line
+        {"[SIOPS]\r\nEMPRESA=1\r\n\r\n[X]\r\nA=1\r\n", "SIOPS", "VERSAO", "2.1",
+         "[SIOPS]\r\nEMPRESA=1\r\nVERSAO=2.1\r\n\r\n[X]\r\nA=1\r\n"},
+        // LF file without a final line end
+        {"[X]\nA=1\n[SIOPS]\nEMPRESA=1", "SIOPS", "NOME", "Prefeitura", "[X]\nA=1\n[SIOPS]\nEMPRESA=1\nNOME=Prefeitura\n"},
+        {"[X]\nA=1", "SIOPS", "EMPRESA", "1", "[X]\nA=1\n[SIOPS]\nEMPRESA=1\n"},
+        // only the first section of the name and the first occurrence of the key
+        {"[S]\nK=1\nK=2\n[S]\nK=3\n", "s", "k", "9", "[S]\nK=9\nK=2\n[S]\nK=3\n"},
+        {"", "SIOPS", "CAMINHO", "C:\\SIOPS\\", "[SIOPS]\r\nCAMINHO=C:\\SIOPS\\\r\n"},
+    };
+    for (const auto &c : cases) {
+        writeAll(path, c.before);
+        IniFile(path).writeString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QString::fromLatin1(c.value));
+        EXPECT_EQ(readAll(path), c.after) << c.before.toStdString();
+    }
+
+    QFile::remove(path);
+    IniFile(path).writeString(QStringLiteral("SIOPS"), QStringLiteral("NOME"), QStringLiteral("Município"));
+    EXPECT_EQ(readAll(path), QByteArray("[SIOPS]\r\nNOME=Munic\xC3\xADpio\r\n"));
+    EXPECT_EQ(IniFile(path).readString(QStringLiteral("siops"), QStringLiteral("nome")), QStringLiteral("Município"));
+}
+
+TEST(IniFile, WritingKeepsTheFileEncoding)
+{
+    QTemporaryDir dir;
+    const QString cp = dir.filePath(QStringLiteral("cp.ini")), utf8 = dir.filePath(QStringLiteral("utf8.ini"));
+    writeAll(cp, "[SIOPS]\r\nNOME=Jo\xE3o\r\n");
+    writeAll(utf8, "\xEF\xBB\xBF[SIOPS]\r\nNOME=Jo\xC3\xA3o\r\n");
+    IniFile(cp).writeString(QStringLiteral("SIOPS"), QStringLiteral("CAMINHO"), QStringLiteral("C:\\Saúde\\"));
+    IniFile(utf8).writeString(QStringLiteral("SIOPS"), QStringLiteral("CAMINHO"), QStringLiteral("C:\\Saúde\\"));
+    EXPECT_EQ(readAll(cp), QByteArray("[SIOPS]\r\nNOME=Jo\xE3o\r\nCAMINHO=C:\\Sa\xFA" "de\\\r\n"));
+    EXPECT_EQ(readAll(utf8), QByteArray("\xEF\xBB\xBF[SIOPS]\r\nNOME=Jo\xC3\xA3o\r\nCAMINHO=C:\\Sa\xC3\xBA" "de\\\r\n"));
+}
+
+TEST(IniFile, UnwritableFileRaisesAnErrorNamingIt)
+{
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("arquivo"));
+    writeAll(blocker, "x");
+    const QString path = blocker + QStringLiteral("/SIOPSZOPA.INI");
+    try {
+        IniFile(path).writeString(QStringLiteral("SIOPS"), QStringLiteral("EMPRESA"), QStringLiteral("1"));
+        FAIL() << "wrote below a regular file";
+    } catch (const GeneralError &e) {
+        EXPECT_TRUE(e.text().contains(path)) << e.text().toStdString();
+    }
+}
