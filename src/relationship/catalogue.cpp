@@ -1,0 +1,126 @@
+#include "catalogue.h"
+
+#include "config/installation_config.h"
+#include "db/data_packet.h"
+#include "errors/app_error.h"
+
+#include <algorithm>
+
+QString SiopsCatalogue::fileName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Receita2017: return QStringLiteral("SIOPS_RECEITA_2017.XML");
+    case Kind::Despesa2017: return QStringLiteral("SIOPS_DESPESA_2017.XML");
+    case Kind::DespesaSub2017: return QStringLiteral("SIOPS_DESPESA_SUB_2017.XML");
+    case Kind::Receita2016: return QStringLiteral("SIOPS_RECEITA_2016.XML");
+    case Kind::Despesa2016: return QStringLiteral("SIOPS_DESPESA_2016.XML");
+    case Kind::DespesaSub2016: return QStringLiteral("SIOPS_DESPESA_SUB_2016.XML");
+    }
+    return {};
+}
+
+QString SiopsCatalogue::path(const InstallationConfig &config, Kind kind)
+{
+    return config.RetornaPasta(QStringLiteral("TD")) + fileName(kind);
+}
+
+QVector<FieldDef> SiopsCatalogue::columns()
+{
+    return {
+        {QStringLiteral("TIPO"), FieldType::String, 30},
+        {QStringLiteral("CODIGO"), FieldType::String, 30},
+        {QStringLiteral("DESCRICAO"), FieldType::String, 255},
+        {QStringLiteral("CHAVE"), FieldType::String, 30},
+        {QStringLiteral("TAG"), FieldType::String, 30},
+    };
+}
+
+SiopsCatalogue SiopsCatalogue::load(const QString &path)
+{
+    const MemTable file = loadDataPacket(path);
+    const QVector<FieldDef> cols = columns();
+    int source[5];
+    for (int c = 0; c < 5; ++c) {
+        source[c] = file.fieldIndex(cols[c].name);
+        if (source[c] < 0)
+            throw DatasetError(QStringLiteral("%1: Field '%2' not found").arg(path, cols[c].name));
+    }
+
+    SiopsCatalogue cat;
+    cat.m_path = path;
+    cat.m_table.define(cols);
+    for (int r = 0; r < file.recordCount(); ++r) {
+        MemTable::Row row(5);
+        for (int c = 0; c < 5; ++c) {
+            const QVariant v = file.recordValue(r, source[c]);
+            if (v.isValid())
+                row[c] = v.toString();
+        }
+        if (row[Chave].toString().startsWith(QLatin1Char('#')))
+            cat.m_keyedCodes.push_back(row[Codigo].toString());
+        cat.m_table.appendRow(row);
+    }
+    cat.m_table.mergeChangeLog();
+    std::sort(cat.m_keyedCodes.begin(), cat.m_keyedCodes.end());
+    return cat;
+}
+
+void SiopsCatalogue::orderByCodigo()
+{
+    m_table.setSortFields({QStringLiteral("CODIGO")});
+}
+
+void SiopsCatalogue::keepFileOrder()
+{
+    m_table.clearSort();
+}
+
+void SiopsCatalogue::setPrefixFilter(const QString &prefix)
+{
+    m_prefix = prefix;
+    applyFilters();
+}
+
+void SiopsCatalogue::setDescriptionFilter(const QString &text)
+{
+    m_description = text.toUpper();
+    applyFilters();
+}
+
+void SiopsCatalogue::clearFilters()
+{
+    m_prefix.clear();
+    m_description.clear();
+    applyFilters();
+}
+
+void SiopsCatalogue::applyFilters()
+{
+    if (m_prefix.isEmpty() && m_description.isEmpty()) {
+        m_table.clearFilter();
+        return;
+    }
+    m_table.setFilter([prefix = m_prefix, description = m_description](const MemTable::Row &r) {
+        return r[Codigo].toString().startsWith(prefix)
+            && (description.isEmpty() || r[Descricao].toString().toUpper().contains(description));
+    });
+}
+
+bool SiopsCatalogue::isTitleLine(const MemTable &t, int row)
+{
+    return t.text(row, QStringLiteral("TAG")).isEmpty();
+}
+
+bool SiopsCatalogue::isGroupingLine(const MemTable &t, int row)
+{
+    return t.text(row, QStringLiteral("CHAVE")) == QLatin1String("N");
+}
+
+bool SiopsCatalogue::isValidStoredCode(const QString &code) const
+{
+    if (code.isEmpty())
+        return false;
+    // Codes that begin with `code` sort right at or after it, together.
+    const auto it = std::lower_bound(m_keyedCodes.cbegin(), m_keyedCodes.cend(), code);
+    return it != m_keyedCodes.cend() && it->startsWith(code);
+}
