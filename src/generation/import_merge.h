@@ -1,0 +1,36 @@
+#pragma once
+
+#include "merge_support.h"
+
+class MemTable;
+
+// The merges that fill the import tables from a statement result, walking the
+// catalogue in its current row order (revenue ordered by CODIGO, expenses in
+// file order). A catalogue row yields a line only when the result holds its
+// exact code; result codes that no catalogue row names are not exported.
+// Each returns the number of lines it appended or updated; progress (may be
+// empty) is called after every catalogue row.
+
+// Revenue, bimester: one appended row per matching catalogue row; values
+// copied as returned (an unset sum stays unset).
+int mergeRevenueBimester(const MemTable &catalogue, const MemTable &cdsRECEITAS_BIM, MemTable &cdsGERAR_REC,
+                         const MergeProgress &progress);
+// Revenue, following exercise: VALOR7 set on the row with the formatted code,
+// or a row of its own appended when the current exercise had none.
+int mergeRevenueFollowing(const MemTable &catalogue, const MemTable &cdsRECEITAS_SEG, MemTable &cdsGERAR_REC,
+                          const MergeProgress &progress);
+
+// Expense by SIOPS element, bimester: values rounded to cents; a row is not
+// appended when the table already holds one whose CATEC (the code's first nine
+// characters) equals the catalogue code.
+int mergeExpenseBimester(const MemTable &catalogue, const MemTable &cdsDESPESA_BIM, MemTable &cdsGERAR_DES,
+                         const MergeProgress &progress);
+int mergeExpenseFollowing(const MemTable &catalogue, const MemTable &cdsDESPESA_SEG, MemTable &cdsGERAR_DES,
+                          const MergeProgress &progress);
+
+// Expense by subfunction: the catalogue code is kept unformatted; the
+// following exercise's allocation goes to VALOR5.
+int mergeSubFuncBimester(const MemTable &catalogue, const MemTable &cdsSUB_BIM, MemTable &cdsGERAR_DES_SUB,
+                         const MergeProgress &progress);
+int mergeSubFuncFollowing(const MemTable &catalogue, const MemTable &cdsSUB_SEG, MemTable &cdsGERAR_DES_SUB,
+                          const MergeProgress &progress);

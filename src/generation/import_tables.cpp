@@ -1,0 +1,74 @@
+#include "import_tables.h"
+
+#include "atomic_file.h"
+#include "db/data_packet.h"
+#include "errors/app_error.h"
+
+namespace {
+
+FieldDef text(const char *name) { return {QLatin1String(name), FieldType::String, 30}; }
+FieldDef value(const char *name) { return {QLatin1String(name), FieldType::Float, 0}; }
+
+QString createEmpty(MemTable &table, Section section, const QString &folderD)
+{
+    table.define(importFields(section));
+    const QString path = folderD + importFullFileName(section);
+    saveImportTable(table, path);
+    return path;
+}
+
+} // namespace
+
+QString importFullFileName(Section section)
+{
+    switch (section) {
+    case Section::Receita: return QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML");
+    case Section::Despesa: return QStringLiteral("IMPORTAR_DESPESA_SIOPS.XML");
+    case Section::DespesaSub: return QStringLiteral("IMPORTAR_DESPESA_SUB_SIOPS.XML");
+    }
+    return {};
+}
+
+QString importBimesterFileName(Section section)
+{
+    switch (section) {
+    case Section::Receita: return QStringLiteral("IMPORTAR_RECEITA_SIOPS_BIM.XML");
+    case Section::Despesa: return QStringLiteral("IMPORTAR_DESPESA_SIOPS_BIM.XML");
+    case Section::DespesaSub: return QStringLiteral("IMPORTAR_DESPESA_SUB_SIOPS_BIM.XML");
+    }
+    return {};
+}
+
+QVector<FieldDef> importFields(Section section)
+{
+    switch (section) {
+    case Section::Receita:
+        // The numbering skips VALOR10.
+        return {text("TIPO"), text("CODIGO"), value("VALOR1"), value("VALOR2"), value("VALOR3"),
+                value("VALOR4"), value("VALOR5"), value("VALOR6"), value("VALOR7"), value("VALOR8"),
+                value("VALOR9"), value("VALOR11"), value("VALOR12"), value("VALOR13"), text("CHAVE"),
+                text("TAG")};
+    case Section::Despesa:
+        return {text("TIPO"), text("CODIGO"), text("CATEC"), value("VALOR1"), value("VALOR2"),
+                value("VALOR3"), value("VALOR4"), value("VALOR5"), value("VALOR6"), value("VALOR7"),
+                text("CHAVE"), text("TAG")};
+    case Section::DespesaSub:
+        return {text("TIPO"), text("CODIGO"), value("VALOR1"), value("VALOR2"), value("VALOR3"),
+                value("VALOR4"), value("VALOR5"), text("CHAVE"), text("TAG")};
+    }
+    return {};
+}
+
+void saveImportTable(const MemTable &table, const QString &path)
+{
+    QString why;
+    if (!replaceFile(path, serializeDataPacket(table), &why))
+        throw GeneralError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, why));
+}
+
+QString CRIA_XML_RECEITA(MemTable &t, const QString &folderD) { return createEmpty(t, Section::Receita, folderD); }
+QString CRIA_XML_DESPESA(MemTable &t, const QString &folderD) { return createEmpty(t, Section::Despesa, folderD); }
+QString CRIA_XML_DESPESA_SUB(MemTable &t, const QString &folderD)
+{
+    return createEmpty(t, Section::DespesaSub, folderD);
+}

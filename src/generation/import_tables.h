@@ -1,0 +1,30 @@
+#pragma once
+
+#include "db/mem_table.h"
+
+#include <QString>
+
+// The three sections of a generation.
+enum class Section { Receita, Despesa, DespesaSub };
+
+// File names of a section's import table in folder "D": the full file (the
+// following exercise merged in the sixth bimester, an empty table otherwise)
+// and the bimester file.
+QString importFullFileName(Section section);
+QString importBimesterFileName(Section section);
+
+// Column layout of a section's import table: TIPO and CODIGO (and CATEC for
+// expenses) as strings of width 30, the values as floats, CHAVE and TAG.
+QVector<FieldDef> importFields(Section section);
+
+// Saves the table as an XML data packet, replacing the file only once it is
+// complete. When that fails no file of that name remains and GeneralError
+// names the file.
+void saveImportTable(const MemTable &table, const QString &path);
+
+// CRIA_XML_RECEITA, CRIA_XML_DESPESA, CRIA_XML_DESPESA_SUB: the table is
+// redefined empty with its section's columns and saved as the full file in
+// folderD. Returns the path written.
+QString CRIA_XML_RECEITA(MemTable &cdsGERAR_REC, const QString &folderD);
+QString CRIA_XML_DESPESA(MemTable &cdsGERAR_DES, const QString &folderD);
+QString CRIA_XML_DESPESA_SUB(MemTable &cdsGERAR_DES_SUB, const QString &folderD);

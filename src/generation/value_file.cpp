@@ -1,0 +1,51 @@
+#include "value_file.h"
+
+#include "atomic_file.h"
+#include "db/shared_ops.h"
+#include "errors/app_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString bimesterCode(int index)
+{
+    static const char *const codes[] = {"_1712", "_1714", "_1701", "_1718", "_1720", "_1702"};
+    return index >= 0 && index < 6 ? QLatin1String(codes[index]) : QString();
+}
+
+QString valueFileSuffix(int index, const QString &edVersao)
+{
+    return bimesterCode(index) + SomenteNumeros(edVersao) + QLatin1Char('_');
+}
+
+QString valueFileFolder(const QString &typed)
+{
+    if (typed.isEmpty() || typed.endsWith(QLatin1Char('/')) || typed.endsWith(QLatin1Char('\\')))
+        return typed;
+    return typed + QDir::separator();
+}
+
+QString valueFilePath(Section section, const QString &folder, const QString &edIBGE, const QString &suffix)
+{
+    switch (section) {
+    case Section::Receita: return folder + QStringLiteral("EXP_17_M") + edIBGE + suffix + QStringLiteral("Receita.IMPT");
+    case Section::Despesa: return folder + QStringLiteral("EXP_18_M") + edIBGE + suffix + QStringLiteral("Despesa.IMPT");
+    case Section::DespesaSub:
+        return folder + QStringLiteral("EXP_19_M") + edIBGE + suffix + QStringLiteral("SubFunc.IMPT");
+    }
+    return {};
+}
+
+bool writeValueFile(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo info(path);
+    if (!info.absoluteDir().exists())
+        throw GeneralError(QStringLiteral("Não é possível criar o arquivo \"%1\": a pasta não existe.").arg(path));
+    return replaceFile(path, bytes, nullptr);
+}
+
+QString valueFileWarningText()
+{
+    return QStringLiteral("Não foi possivel inserir registro no arquivo de importação \"SIOPS\".\r\n"
+                          "Se o aplicativo do \"SIOPS\" estiver em execução feche-o e tente novamente!");
+}
