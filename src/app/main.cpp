@@ -1,0 +1,10 @@
+#include "startup.h"
+#include "config/installation_config.h"
+#include "errors/siops_application.h"
+
+int main(int argc, char *argv[])
+{
+    SiopsApplication app(argc, argv);
+    const InstallationConfig config(QCoreApplication::applicationDirPath());
+    return runApplication(QCoreApplication::arguments().mid(1), config);
+}

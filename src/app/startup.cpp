@@ -1,0 +1,84 @@
+#include "startup.h"
+
+#include "image_module.h"
+#include "main_window.h"
+#include "message_service.h"
+#include "wait_window.h"
+#include "config/installation_config.h"
+#include "db/data_module.h"
+#include "errors/app_exception.h"
+#include "errors/siops_application.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLocale>
+
+#include <optional>
+
+namespace {
+
+ClientRecord readClient(Tdm &dm)
+{
+    const MemTable cadcli = dm.qrCliente();
+    if (cadcli.isEmpty())
+        return {};
+    return ClientRecord{cadcli.text(0, QStringLiteral("clnt1")), cadcli.text(0, QStringLiteral("mexer"))};
+}
+
+// Detaches the handler from the data module when start-up unwinds.
+struct HandlerWiring {
+    TfrmAppException *host;
+    ~HandlerWiring()
+    {
+        if (host) {
+            host->setReconnect({});
+            host->setSupportSource({});
+            host->setMessageOwner(nullptr);
+        }
+    }
+};
+
+} // namespace
+
+int runApplication(const QStringList &launchArgs, const InstallationConfig &config)
+{
+    QApplication::setApplicationName(QStringLiteral("Gerador de Arquivos - SIOPS"));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+
+    // The first configuration lookup (inside the data module) installs the
+    // handler, before any database access.
+    InstallationConfig::setBeforeLocateHook(installAppExceptionHandler);
+
+    std::optional<Tdm> dm;
+    try {
+        dm.emplace(config);
+    } catch (const FatalStartupError &fatal) {
+        showMessage(nullptr, QStringLiteral("Erro na Base de Dados"), fatal.text(), MessageIcon::Error);
+        return 1;
+    } catch (const std::exception &error) {
+        // Without its data module the program cannot go on: translate and end.
+        SiopsApplication::handleUnhandledError(error);
+        return 1;
+    }
+
+    TfrmPrincipalSIOPS2017 mainWindow(launchArgs);
+    mainWindow.setProgramFiles(config.programFolder(), QCoreApplication::applicationFilePath());
+    mainWindow.setClientSource([&dm] { return readClient(*dm); });
+    QObject::connect(&mainWindow, &TfrmPrincipalSIOPS2017::closed, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+
+    HandlerWiring wiring{TfrmAppException::instance()};
+    wiring.host->setReconnect([&dm] { dm->reconnect(); });
+    wiring.host->setSupportSource([&config] {
+        return SupportSettings::read([&config](const QString &key) { return config.value(key); });
+    });
+    wiring.host->setMessageOwner(&mainWindow);
+
+    TDMImg DMImg(qApp);
+    TfrmAguardeVista frmAguardeVista(&mainWindow);
+
+    mainWindow.show();
+    const int status = QApplication::exec();
+    return mainWindow.launchRefused() ? 1 : status;
+}
