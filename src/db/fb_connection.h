@@ -12,7 +12,15 @@
 // Named parameters of a statement, written :NAME in the SQL text. Values are
 // bound by their type: QDate (DATE), int/qlonglong (INTEGER/BIGINT), double
 // (DOUBLE PRECISION), QString (text, sent as Windows-1252), an invalid
-// QVariant (NULL).
+// QVariant (NULL), QDateTime (TIMESTAMP). Text for a BLOB parameter is
+// written as a blob. A statement run without parameters is sent as written
+// (so procedure bodies keep their :variables).
+//
+// Result columns: integers of scale 0 are Integer; scaled NUMERIC/DECIMAL and
+// floating point are Float; CHAR (padded as sent) and VARCHAR are String;
+// DATE is Date, TIMESTAMP DateTime, TIME the text "HH:mm:ss"; text blobs are
+// String; binary blobs are String holding one character per byte (take the
+// bytes back with toLatin1()); NULL is an unset value.
 using SqlParams = QVector<QPair<QString, QVariant>>;
 
 struct ConnectionParams {
@@ -24,6 +32,7 @@ struct ConnectionParams {
 };
 
 class FbTransaction;
+class FbStatement;
 
 // One attachment to a Firebird database through the client library's own
 // interface. Every failure throws DatabaseError: the server's message lines
@@ -36,6 +45,10 @@ public:
     FbConnection &operator=(const FbConnection &) = delete;
 
     void open(const ConnectionParams &params);
+    // Creates a new database file (dialect 3) and stays attached to it. Writes
+    // are not forced to disk: meant for databases that are built, not kept.
+    void create(const ConnectionParams &params, int pageSize = 8192,
+                const QString &defaultCharset = QStringLiteral("WIN1252"));
     void close();   // detaches; may throw
     bool isOpen() const;
     const QString &database() const;
@@ -51,6 +64,7 @@ public:
 
 private:
     friend class FbTransaction;
+class FbStatement;
     struct Impl;
     std::unique_ptr<Impl> d;
 };
@@ -66,6 +80,9 @@ public:
     MemTable query(const QString &sql, const SqlParams &params = {});
     // Returns the number of rows the statement changed.
     int execute(const QString &sql, const SqlParams &params = {});
+    // A statement prepared once and run many times in this transaction; it
+    // must not outlive the transaction.
+    FbStatement prepare(const QString &sql);
     void commit();
     void rollback();
 
@@ -73,5 +90,23 @@ private:
     friend class FbConnection;
     struct Impl;
     explicit FbTransaction(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d;
+};
+
+// A prepared statement of FbTransaction::prepare.
+class FbStatement {
+public:
+    ~FbStatement();
+    FbStatement(FbStatement &&) noexcept;
+    FbStatement &operator=(FbStatement &&) = delete;
+
+    // Returns the number of rows the statement changed.
+    int execute(const SqlParams &params = {});
+    MemTable query(const SqlParams &params = {});
+
+private:
+    friend class FbTransaction;
+    struct Impl;
+    explicit FbStatement(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> d;
 };

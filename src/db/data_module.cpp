@@ -1,0 +1,131 @@
+#include "data_module.h"
+
+#include <QtGlobal>
+
+namespace {
+
+QString setting(const InstallationConfig &config, const char *key, const char *envName, const char *fallback)
+{
+    const QString fromEnv = qEnvironmentVariable(envName);
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    const QString fromIni = config.value(QString::fromLatin1(key));
+    return fromIni.isEmpty() ? QString::fromLatin1(fallback) : fromIni;
+}
+
+QString nextYear(const QString &ano)
+{
+    bool ok = false;
+    const int year = ano.trimmed().toInt(&ok);
+    if (!ok)
+        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(ano));
+    return QString::number(year + 1);
+}
+
+}  // namespace
+
+DbLogin DbLogin::fromConfig(const InstallationConfig &config)
+{
+    DbLogin login;
+    login.user = setting(config, "Usuario_Banco", "ZOPA_DB_USER", "KDTZOPA8");
+    login.password = setting(config, "Senha_Banco", "ZOPA_DB_PASSWORD", "wdne");
+    return login;
+}
+
+Tdm::Tdm(InstallationConfig config) : m_config(std::move(config))
+{
+    // DataModuleCreate: the client record is the first access and connects.
+    qrCliente();
+    const MemTable aux = Conexao().query(QStringLiteral("SELECT EST FROM CADCLI"));
+    const QString est = aux.isEmpty() ? QString() : aux.text(0, QStringLiteral("EST"));
+    m_fragments = stateFragments(est);
+}
+
+Tdm::~Tdm()
+{
+    // DataModuleDestroy: a failing detach must not escape a destructor.
+    try {
+        m_conexao.close();
+    } catch (const std::exception &) {
+    }
+    try {
+        m_conexaoSeg.close();
+    } catch (const std::exception &) {
+    }
+}
+
+FbConnection &Tdm::Conexao()
+{
+    if (!m_conexao.isOpen()) {
+        ConnectionParams params;
+        ConexaoBeforeConnect(params);
+        m_conexao.open(params);
+    }
+    return m_conexao;
+}
+
+void Tdm::reconnect()
+{
+    m_conexao.close();
+    Conexao();
+}
+
+FbConnection &Tdm::ConexaoSeg()
+{
+    if (!m_conexaoSeg.isOpen()) {
+        ConnectionParams params;
+        if (!ConexaoSegBeforeConnect(params))
+            throw SilentAbort();
+        m_conexaoSeg.open(params);
+    }
+    return m_conexaoSeg;
+}
+
+MemTable Tdm::qrCliente()
+{
+    return Conexao().query(QStringLiteral("SELECT * FROM CADCLI"));
+}
+
+bool Tdm::TestaConexao(const QString &fileName, const QString &code) const
+{
+    try {
+        QString databaseCode = code;
+        const qsizetype d = databaseCode.indexOf(QLatin1Char('D'));
+        if (d >= 0)
+            databaseCode[d] = QLatin1Char('B');
+        const DbLogin login = DbLogin::fromConfig(m_config);
+        ConnectionParams params;
+        params.database = m_config.RetornaPasta(databaseCode) + fileName;
+        params.user = login.user;
+        params.password = login.password;
+        FbConnection test;
+        test.open(params);
+        test.close();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void Tdm::ConexaoBeforeConnect(ConnectionParams &params)
+{
+    const QString ano = m_config.value(QStringLiteral("Ano"));
+    if (!TestaConexao(QStringLiteral("ZOPA") + ano + QStringLiteral(".FDB"), QStringLiteral("D")))
+        throw FatalStartupError();
+    const DbLogin login = DbLogin::fromConfig(m_config);
+    params.database = m_config.RetornaPasta(QStringLiteral("B")) + QStringLiteral("ZOPA") + ano + QStringLiteral(".FDB");
+    params.user = login.user;
+    params.password = login.password;
+}
+
+bool Tdm::ConexaoSegBeforeConnect(ConnectionParams &params)
+{
+    const QString fileName = QStringLiteral("ZOPA") + nextYear(m_config.value(QStringLiteral("Ano"))) + QStringLiteral(".FDB");
+    if (!TestaConexao(fileName, QStringLiteral("DS")))
+        return false;
+    const DbLogin login = DbLogin::fromConfig(m_config);
+    params.database = m_config.RetornaPasta(QStringLiteral("BS")) + fileName;
+    params.user = login.user;
+    params.password = login.password;
+    return true;
+}
