@@ -1,0 +1,16 @@
+#include "errors/siops_application.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+// Window tests run on the offscreen platform with the program's locale.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    SiopsApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
