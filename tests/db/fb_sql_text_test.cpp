@@ -1,0 +1,33 @@
+#include "db/fb_sql_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char *sql;
+    const char *text;
+    QStringList names;
+};
+
+TEST(FbSqlText, RewritesNamedParametersOutsideLiteralsAndComments)
+{
+    const Case cases[] = {
+        {"SELECT * FROM RECEITA_NIVEL(:DATAINI,:DATAFIM) A", "SELECT * FROM RECEITA_NIVEL(?,?) A",
+         {"DATAINI", "DATAFIM"}},
+        {"WHERE A = :a_1 OR B = :A_1", "WHERE A = ? OR B = ?", {"A_1", "A_1"}},
+        {"WHERE S = ':X' AND D = :D", "WHERE S = ':X' AND D = ?", {"D"}},
+        {"WHERE S = 'it'':s :X' AND D = :D", "WHERE S = 'it'':s :X' AND D = ?", {"D"}},
+        {"SELECT \"A:B\" FROM T WHERE X = :V$1", "SELECT \"A:B\" FROM T WHERE X = ?", {"V$1"}},
+        {"SELECT 1 -- :X\nFROM T /* :Y */ WHERE Z = :Z", "SELECT 1 -- :X\nFROM T /* :Y */ WHERE Z = ?", {"Z"}},
+        {"SELECT '10:30' FROM T WHERE A=:1X", "SELECT '10:30' FROM T WHERE A=:1X", {}},
+        {"UPDATE T SET S = 'sem fim", "UPDATE T SET S = 'sem fim", {}},
+    };
+    for (const Case &c : cases) {
+        const PositionalSql out = toPositional(QString::fromUtf8(c.sql));
+        EXPECT_EQ(out.text, QString::fromUtf8(c.text)) << c.sql;
+        EXPECT_EQ(out.names, c.names) << c.sql;
+    }
+}
+
+}  // namespace

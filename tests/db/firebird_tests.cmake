@@ -1,0 +1,12 @@
+# The Firebird layer, the state fragments and the data module, on real
+# embedded databases built by the fixture builder.
+add_executable(test_firebird
+  fb_test_support.cpp
+  fb_sql_text_test.cpp
+  fb_connection_test.cpp
+  state_fragments_test.cpp
+  data_module_test.cpp
+)
+target_include_directories(test_firebird PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(test_firebird PRIVATE siops_firebird siops_fixtures GTest::gtest_main)
+add_test(NAME test_firebird COMMAND test_firebird)
