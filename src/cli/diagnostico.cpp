@@ -1,0 +1,116 @@
+#include "diagnostico.h"
+
+#include "db/data_module.h"
+#include "db/data_packet.h"
+#include "db/fb_connection.h"
+
+#include <QFileInfo>
+
+#include <exception>
+
+namespace {
+
+const char *const kCatalogues[] = {"SIOPS_RECEITA_2017.XML", "SIOPS_DESPESA_2017.XML", "SIOPS_DESPESA_SUB_2017.XML",
+                                   "SIOPS_RECEITA_2016.XML", "SIOPS_DESPESA_2016.XML", "SIOPS_DESPESA_SUB_2016.XML"};
+const int kCurrentCatalogues = 3;
+
+QString errorText(const std::exception &e)
+{
+    if (const auto *app = dynamic_cast<const AppError *>(&e))
+        return app->text();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// A folder code resolved, or the error that resolving it raised.
+QString folder(const InstallationConfig &config, const char *code, bool *ok = nullptr)
+{
+    try {
+        const QString path = config.RetornaPasta(QString::fromLatin1(code));
+        if (ok)
+            *ok = true;
+        return path;
+    } catch (const std::exception &e) {
+        if (ok)
+            *ok = false;
+        return QStringLiteral("erro: ") + errorText(e);
+    }
+}
+
+bool opens(const InstallationConfig &config, const QString &database)
+{
+    try {
+        const DbLogin login = DbLogin::fromConfig(config);
+        ConnectionParams params;
+        params.database = database;
+        params.user = login.user;
+        params.password = login.password;
+        FbConnection connection;
+        connection.open(params);
+        connection.close();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// "<n> linhas", "ausente" or "inválido: <motivo>"; ok when it loads.
+QString catalogueState(const QString &path, bool &ok)
+{
+    ok = false;
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("ausente");
+    try {
+        const MemTable table = loadDataPacket(path);
+        for (const char *column : {"TIPO", "CODIGO", "DESCRICAO", "CHAVE", "TAG"})
+            if (table.fieldIndex(QString::fromLatin1(column)) < 0)
+                return QStringLiteral("inválido: falta a coluna %1").arg(QString::fromLatin1(column));
+        ok = true;
+        return QStringLiteral("%1 linhas").arg(table.rowCount());
+    } catch (const std::exception &e) {
+        return QStringLiteral("inválido: ") + errorText(e);
+    }
+}
+
+}  // namespace
+
+int diagnostico(CliContext &context)
+{
+    if (!context.args.isEmpty()) {
+        context.err << "uso: siops-gerar [--instalacao PASTA] diagnostico\n";
+        return 2;
+    }
+    const InstallationConfig &config = context.config;
+    QTextStream &out = context.out;
+
+    out << "Configuração: " << QDir::toNativeSeparators(config.iniPath()) << "\n";
+    for (const char *code : {"D", "DS", "TD", "B", "BS"})
+        out << "Pasta " << code << ": " << folder(config, code) << "\n";
+
+    const QString ano = config.value(QStringLiteral("Ano"));
+    bool currentFolder = false;
+    const QString current = folder(config, "B", &currentFolder) + QStringLiteral("ZOPA") + ano + QStringLiteral(".FDB");
+    const bool currentOk = currentFolder && opens(config, current);
+    out << "Banco atual: " << current << (currentOk ? " - ok" : " - não encontrado") << "\n";
+
+    bool nextFolder = false;
+    const QString nextFolderPath = folder(config, "BS", &nextFolder);
+    bool numeric = false;
+    const int year = ano.trimmed().toInt(&numeric);
+    const QString next = nextFolderPath + QStringLiteral("ZOPA") + (numeric ? QString::number(year + 1) : QString())
+        + QStringLiteral(".FDB");
+    const bool nextOk = nextFolder && numeric && opens(config, next);
+    out << "Banco seguinte: " << next << (nextOk ? " - ok" : " - não encontrado") << "\n";
+
+    bool tdOk = false;
+    const QString td = folder(config, "TD", &tdOk);
+    bool cataloguesOk = true;
+    for (int i = 0; i < int(std::size(kCatalogues)); ++i) {
+        bool ok = false;
+        const QString name = QString::fromLatin1(kCatalogues[i]);
+        const QString state = tdOk ? catalogueState(td + name, ok) : QStringLiteral("ausente");
+        out << "Catálogo " << name << ": " << state << "\n";
+        if (i < kCurrentCatalogues && !ok)
+            cataloguesOk = false;
+    }
+    return currentOk && cataloguesOk ? 0 : 1;
+}

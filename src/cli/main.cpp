@@ -1,0 +1,77 @@
+// siops-gerar: the command-line front of the SIOPS file generation.
+//
+//   siops-gerar [--instalacao PASTA] <comando> [opções]
+//
+// The installation folder (the one that holds ZOPA.INI) defaults to the
+// executable's own folder.
+
+#include "cli_command.h"
+#include "diagnostico.h"
+
+#include "config/installation_config.h"
+#include "errors/app_error.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <exception>
+
+namespace {
+
+struct CommandEntry {
+    const char *name;
+    CliCommand run;
+};
+
+// One entry per command.
+const CommandEntry kCommands[] = {
+    {"diagnostico", diagnostico},
+};
+
+int usage(QTextStream &err)
+{
+    err << "uso: siops-gerar [--instalacao PASTA] <comando> [opções]\n"
+           "comandos:";
+    for (const CommandEntry &c : kCommands)
+        err << " " << c.name;
+    err << "\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QStringList args = app.arguments().mid(1);
+    QString installation = QCoreApplication::applicationDirPath();
+    if (!args.isEmpty() && args.first() == QLatin1String("--instalacao")) {
+        if (args.size() < 2)
+            return usage(err);
+        installation = QDir(args[1]).absolutePath();
+        args = args.mid(2);
+    }
+    if (args.isEmpty())
+        return usage(err);
+
+    const QString name = args.takeFirst();
+    for (const CommandEntry &c : kCommands) {
+        if (name != QLatin1String(c.name))
+            continue;
+        const InstallationConfig config(installation);
+        CliContext context{config, args, out, err};
+        try {
+            return c.run(context);
+        } catch (const AppError &e) {
+            err << e.text() << "\n";
+            return 3;
+        } catch (const std::exception &e) {
+            err << e.what() << "\n";
+            return 3;
+        }
+    }
+    return usage(err);
+}

@@ -1,0 +1,102 @@
+#include "cli/diagnostico.h"
+
+#include "fixture_builder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int status;
+    QString out;
+    QString err;
+};
+
+Outcome runDiagnostico(const QString &folder, const QStringList &args = {})
+{
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    const InstallationConfig config(folder);
+    CliContext context{config, args, outStream, errStream};
+    const int status = diagnostico(context);
+    outStream.flush();
+    errStream.flush();
+    return {status, out, err};
+}
+
+TEST(Diagnostico, ReportsACompleteInstallation)
+{
+    QTemporaryDir dir;
+    const QString root = buildInstallation(dir.path());
+    const QString data = QDir::toNativeSeparators(root + QStringLiteral("/ZOPA_8/CIDADES/DEMO/"));
+    const QString quetral = QDir::toNativeSeparators(root + QStringLiteral("/ZOPA_8/QUETRAL/"));
+    const QString sep = QDir::separator();
+    qputenv("ZOPA_DB_PASSWORD", "senha-que-nao-aparece");
+
+    const Outcome run = runDiagnostico(root);
+    qunsetenv("ZOPA_DB_PASSWORD");
+    const QStringList expected = {
+        QStringLiteral("Configuração: ") + QDir::toNativeSeparators(root + QStringLiteral("/ZOPA.INI")),
+        QStringLiteral("Pasta D: ") + data + QStringLiteral("ARQ2017") + sep,
+        QStringLiteral("Pasta DS: ") + data + QStringLiteral("ARQ2018") + sep,
+        QStringLiteral("Pasta TD: ") + quetral,
+        QStringLiteral("Pasta B: ") + data + QStringLiteral("ARQ2017") + sep,
+        QStringLiteral("Pasta BS: ") + data + QStringLiteral("ARQ2018") + sep,
+        QStringLiteral("Banco atual: ") + data + QStringLiteral("ARQ2017") + sep + QStringLiteral("ZOPA2017.FDB - ok"),
+        QStringLiteral("Banco seguinte: ") + data + QStringLiteral("ARQ2018") + sep + QStringLiteral("ZOPA2018.FDB - ok"),
+        QStringLiteral("Catálogo SIOPS_RECEITA_2017.XML: 19 linhas"),
+        QStringLiteral("Catálogo SIOPS_DESPESA_2017.XML: 13 linhas"),
+        QStringLiteral("Catálogo SIOPS_DESPESA_SUB_2017.XML: 7 linhas"),
+        QStringLiteral("Catálogo SIOPS_RECEITA_2016.XML: 20 linhas"),
+        QStringLiteral("Catálogo SIOPS_DESPESA_2016.XML: 9 linhas"),
+        QStringLiteral("Catálogo SIOPS_DESPESA_SUB_2016.XML: 7 linhas"),
+        QString(),
+    };
+    EXPECT_EQ(run.out.split(QLatin1Char('\n')), expected);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(run.out.contains(QStringLiteral("senha-que-nao-aparece")));
+    EXPECT_FALSE(run.out.contains(QStringLiteral("wdne")));
+}
+
+TEST(Diagnostico, FailsWhenACurrentCatalogueOrTheDatabaseIsMissing)
+{
+    QTemporaryDir dir;
+    const QString root = buildInstallation(dir.path(), FixtureOptions(), false);
+    const QDir quetral(installationCatalogueFolder(root));
+    ASSERT_TRUE(QFile::remove(quetral.filePath(QStringLiteral("SIOPS_DESPESA_2016.XML"))));
+
+    Outcome run = runDiagnostico(root);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("ZOPA2018.FDB - não encontrado\n")));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Catálogo SIOPS_DESPESA_2016.XML: ausente\n")));
+    EXPECT_EQ(run.status, 0);   // only the 2017 catalogues and the current database count
+
+    QFile broken(quetral.filePath(QStringLiteral("SIOPS_DESPESA_SUB_2017.XML")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("<DATAPACKET Version=\"2.0\"><METADATA>");
+    broken.close();
+    run = runDiagnostico(root);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Catálogo SIOPS_DESPESA_SUB_2017.XML: inválido: "))) << run.out.toStdString();
+    EXPECT_EQ(run.status, 1);
+
+    writeCatalogues(quetral.path());
+    ASSERT_TRUE(QFile::remove(installationDatabase(root, 2017)));
+    run = runDiagnostico(root);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("ZOPA2017.FDB - não encontrado\n")));
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST(Diagnostico, RefusesExtraArguments)
+{
+    QTemporaryDir dir;
+    const Outcome run = runDiagnostico(dir.path(), {QStringLiteral("--bimestre")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.isEmpty());
+}
+
+}  // namespace
