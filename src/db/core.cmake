@@ -3,6 +3,7 @@ add_library(siops_dbcore STATIC
   mem_table.cpp
   mem_table_model.cpp
   data_packet.cpp
+  xml_scanner.cpp
   windows1252.cpp
   shared_ops.cpp
 )

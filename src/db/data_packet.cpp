@@ -1,6 +1,7 @@
 #include "data_packet.h"
 
 #include "windows1252.h"
+#include "xml_scanner.h"
 #include "errors/app_error.h"
 
 #include <QDate>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <charconv>
@@ -97,9 +97,6 @@ QString decodeBytes(const QByteArray &bytes)
         text = fromWindows1252(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    // The text is decoded already: the declaration must not make the reader decode again.
-    static const QRegularExpression decl(QStringLiteral(R"(^\s*<\?xml[^>]*\?>)"));
-    text.replace(decl, QString());
     return text;
 }
 
@@ -107,52 +104,70 @@ QString decodeBytes(const QByteArray &bytes)
 
 MemTable parseDataPacket(const QByteArray &bytes, const QString &name)
 {
-    QXmlStreamReader xml(decodeBytes(bytes));
+    const QString text = decodeBytes(bytes);
+    XmlScanner xml(text);
     QVector<FieldDef> fields;
     QVector<MemTable::Row> rows;
-    bool sawPacket = false, sawFields = false, sawRowData = false;
+    bool sawFields = false, sawRowData = false, first = true;
 
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
+    for (;;) {
+        const XmlScanner::Token token = xml.next();
+        if (token == XmlScanner::Token::Error)
+            fail(name, QStringLiteral("XML inválido na linha %1, coluna %2: %3")
+                           .arg(xml.errorLine()).arg(xml.errorColumn()).arg(xml.errorString()));
+        if (token == XmlScanner::Token::EndOfDocument)
+            break;
+        if (token != XmlScanner::Token::StartElement)
             continue;
-        const auto element = xml.name();
-        if (element == QLatin1String("DATAPACKET")) {
-            sawPacket = true;
-        } else if (element == QLatin1String("FIELDS")) {
+        const QStringView element = xml.name();
+        if (first && element != u"DATAPACKET")
+            fail(name, QStringLiteral("não é um pacote de dados (o elemento principal é %1, não DATAPACKET)").arg(element));
+        first = false;
+        if (element == u"FIELDS") {
             sawFields = true;
-        } else if (element == QLatin1String("FIELD")) {
-            const auto attrs = xml.attributes();
-            const QString fname = attrs.value(QLatin1String("attrname")).toString();
-            if (fname.isEmpty())
+        } else if (element == u"FIELD") {
+            FieldDef def;
+            QString token;
+            for (const auto &a : xml.attributes()) {
+                if (a.name == u"attrname")
+                    def.name = a.value;
+                else if (a.name == u"fieldtype")
+                    token = a.value;
+                else if (a.name == u"WIDTH")
+                    def.width = a.value.toInt();
+            }
+            if (def.name.isEmpty())
                 fail(name, QStringLiteral("campo sem nome na lista de campos"));
-            FieldDef def{fname, typeFromToken(attrs.value(QLatin1String("fieldtype")).toString()),
-                         attrs.value(QLatin1String("WIDTH")).toInt()};
+            def.type = typeFromToken(token);
             fields.push_back(def);
-        } else if (element == QLatin1String("ROWDATA")) {
+        } else if (element == u"ROWDATA") {
             sawRowData = true;
-        } else if (element == QLatin1String("ROW")) {
+        } else if (element == u"ROW") {
             if (!sawFields)
                 fail(name, QStringLiteral("linha de dados antes da lista de campos"));
             MemTable::Row row(fields.size());
-            const auto attrs = xml.attributes();
-            for (int i = 0; i < fields.size(); ++i) {
-                if (!attrs.hasAttribute(fields[i].name))
-                    continue;
-                const QString raw = attrs.value(fields[i].name).toString();
+            int hint = 0;   // attributes usually come in field order
+            for (const auto &a : xml.attributes()) {
+                int field = -1;
+                for (int k = 0; k < fields.size() && field < 0; ++k) {
+                    const int i = (hint + k) % int(fields.size());
+                    if (a.name == fields[i].name)
+                        field = i;
+                }
+                if (field < 0)
+                    continue;   // RowState and the like
+                hint = field + 1;
                 bool ok = false;
-                row[i] = parseValue(fields[i].type, raw, &ok);
+                row[field] = parseValue(fields[field].type, a.value, &ok);
                 if (!ok)
                     fail(name, QStringLiteral("valor inválido \"%1\" no campo %2 da linha %3")
-                                   .arg(raw, fields[i].name).arg(rows.size() + 1));
+                                   .arg(a.value, fields[field].name).arg(rows.size() + 1));
             }
             rows.push_back(std::move(row));
         }
     }
-    if (xml.hasError())
-        fail(name, QStringLiteral("XML inválido na linha %1, coluna %2: %3")
-                       .arg(xml.lineNumber()).arg(xml.columnNumber()).arg(xml.errorString()));
-    if (!sawPacket || !sawFields)
-        fail(name, QStringLiteral("não é um pacote de dados (falta DATAPACKET ou METADATA/FIELDS)"));
+    if (!sawFields)
+        fail(name, QStringLiteral("não é um pacote de dados (falta METADATA/FIELDS)"));
     if (!sawRowData)
         fail(name, QStringLiteral("falta a seção ROWDATA"));
 

@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <vector>
 
 void MemTable::define(const QVector<FieldDef> &fields)
 {
@@ -168,35 +169,52 @@ void MemTable::clearFilter()
 
 namespace {
 
-// Unset first; then by value within the column's type.
-int compareValues(FieldType type, const QVariant &a, const QVariant &b)
-{
-    if (!a.isValid() || !b.isValid())
-        return int(a.isValid()) - int(b.isValid());
-    switch (type) {
-    case FieldType::String: {
-        const QString sa = a.toString(), sb = b.toString();
-        return sa < sb ? -1 : (sb < sa ? 1 : 0);
+// One sort column's values in comparable form, read once per record rather
+// than once per comparison.
+struct SortColumn {
+    FieldType type;
+    std::vector<bool> set;
+    std::vector<QString> text;
+    std::vector<double> number;
+    std::vector<qint64> whole;   // integers, dates (Julian day), date-times (ms)
+
+    SortColumn(FieldType t, const QVector<MemTable::Row> &records, int field) : type(t)
+    {
+        const size_t n = size_t(records.size());
+        set.resize(n);
+        if (type == FieldType::String)
+            text.resize(n);
+        else if (type == FieldType::Float)
+            number.resize(n);
+        else
+            whole.resize(n);
+        for (size_t r = 0; r < n; ++r) {
+            const QVariant &v = records[qsizetype(r)].at(field);
+            set[r] = v.isValid();
+            if (!set[r])
+                continue;
+            switch (type) {
+            case FieldType::String: text[r] = v.toString(); break;
+            case FieldType::Float: number[r] = v.toDouble(); break;
+            case FieldType::Integer: whole[r] = v.toLongLong(); break;
+            case FieldType::Date: whole[r] = v.toDate().toJulianDay(); break;
+            case FieldType::DateTime: whole[r] = v.toDateTime().toMSecsSinceEpoch(); break;
+            }
+        }
     }
-    case FieldType::Integer: {
-        const qlonglong x = a.toLongLong(), y = b.toLongLong();
-        return x < y ? -1 : (y < x ? 1 : 0);
+
+    // Unset first; then by value within the column's type.
+    int compare(int a, int b) const
+    {
+        if (!set[a] || !set[b])
+            return int(set[a]) - int(set[b]);
+        switch (type) {
+        case FieldType::String: return QString::compare(text[a], text[b], Qt::CaseSensitive);
+        case FieldType::Float: return number[a] < number[b] ? -1 : (number[b] < number[a] ? 1 : 0);
+        default: return whole[a] < whole[b] ? -1 : (whole[b] < whole[a] ? 1 : 0);
+        }
     }
-    case FieldType::Float: {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    case FieldType::Date: {
-        const QDate x = a.toDate(), y = b.toDate();
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    case FieldType::DateTime: {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    }
-    return 0;
-}
+};
 
 } // namespace
 
@@ -210,9 +228,13 @@ void MemTable::ensureView() const
         if (!m_filter || m_filter(m_records[i]))
             m_view.push_back(i);
     if (!m_sortFields.isEmpty()) {
-        std::stable_sort(m_view.begin(), m_view.end(), [this](int x, int y) {
-            for (int f : m_sortFields) {
-                const int c = compareValues(m_fields[f].type, m_records[x][f], m_records[y][f]);
+        std::vector<SortColumn> keys;
+        keys.reserve(m_sortFields.size());
+        for (int f : m_sortFields)
+            keys.emplace_back(m_fields[f].type, m_records, f);
+        std::stable_sort(m_view.begin(), m_view.end(), [&keys](int x, int y) {
+            for (const SortColumn &k : keys) {
+                const int c = k.compare(x, y);
                 if (c != 0)
                     return c < 0;
             }

@@ -4,8 +4,6 @@
 #include "db/data_packet.h"
 #include "errors/app_error.h"
 
-#include <algorithm>
-
 QString SiopsCatalogue::fileName(Kind kind)
 {
     switch (kind) {
@@ -48,6 +46,7 @@ SiopsCatalogue SiopsCatalogue::load(const QString &path)
 
     SiopsCatalogue cat;
     cat.m_path = path;
+    QStringList keyed;
     cat.m_table.define(cols);
     for (int r = 0; r < file.recordCount(); ++r) {
         MemTable::Row row(5);
@@ -57,11 +56,11 @@ SiopsCatalogue SiopsCatalogue::load(const QString &path)
                 row[c] = v.toString();
         }
         if (row[Chave].toString().startsWith(QLatin1Char('#')))
-            cat.m_keyedCodes.push_back(row[Codigo].toString());
+            keyed.push_back(row[Codigo].toString());
         cat.m_table.appendRow(row);
     }
     cat.m_table.mergeChangeLog();
-    std::sort(cat.m_keyedCodes.begin(), cat.m_keyedCodes.end());
+    cat.m_keyedCodes = PrefixIndex(keyed);
     return cat;
 }
 
@@ -118,9 +117,5 @@ bool SiopsCatalogue::isGroupingLine(const MemTable &t, int row)
 
 bool SiopsCatalogue::isValidStoredCode(const QString &code) const
 {
-    if (code.isEmpty())
-        return false;
-    // Codes that begin with `code` sort right at or after it, together.
-    const auto it = std::lower_bound(m_keyedCodes.cbegin(), m_keyedCodes.cend(), code);
-    return it != m_keyedCodes.cend() && it->startsWith(code);
+    return m_keyedCodes.hasCodeStartingWith(code);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "prefix_index.h"
 #include "db/mem_table.h"
 
 #include <QString>
@@ -52,7 +53,7 @@ public:
 
     // A stored relationship code is valid when some line's CODIGO begins with
     // it and that line's CHAVE begins with "#" (both case-sensitive). An empty
-    // code is never valid. O(log n) over the codes indexed at load.
+    // code is never valid. One hash lookup in an index built at load.
     bool isValidStoredCode(const QString &code) const;
 
 private:
@@ -60,7 +61,7 @@ private:
 
     QString m_path;
     MemTable m_table;
-    QStringList m_keyedCodes;   // sorted CODIGO of the lines whose CHAVE begins with "#"
+    PrefixIndex m_keyedCodes;   // CODIGO of the lines whose CHAVE begins with "#"
     QString m_prefix;
     QString m_description;      // upper-cased
 };

@@ -173,3 +173,61 @@ TEST(DataPacket, SaveFailureLeavesNoFileAndNamesIt)
     }
     EXPECT_FALSE(QFile::exists(path));
 }
+
+TEST(DataPacket, ResolvesEntitiesAndSkipsWhatCarriesNoData)
+{
+    const QByteArray xml =
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "<!DOCTYPE DATAPACKET>\r\n"
+        "<!-- gerado pelo fornecedor -->\r\n"
+        "<DATAPACKET Version=\"2.0\">\r\n"
+        "  <METADATA><FIELDS><FIELD attrname=\"CODIGO\" fieldtype=\"string\" WIDTH=\"30\"/>"
+        "<FIELD attrname='DESCRICAO' fieldtype='string' WIDTH='255'/></FIELDS>"
+        "<PARAMS LCID=\"1046\"/></METADATA>\r\n"
+        "  <ROWDATA><![CDATA[ ignorado ]]>\r\n"
+        "    <ROW CODIGO = \"1\" DESCRICAO=\"a &amp; b &lt;c&gt; &quot;d&quot; &apos;e&apos; &#233;&#xE9;&#10;x\"/>\r\n"
+        "    <ROW DESCRICAO=\"linha\r\n\tquebrada\" CODIGO=\"2\"></ROW>\r\n"
+        "  </ROWDATA>\r\n"
+        "</DATAPACKET>\r\n";
+    const MemTable t = parseDataPacket(xml, QStringLiteral("x.xml"));
+    ASSERT_EQ(t.rowCount(), 2);
+    EXPECT_EQ(t.text(0, QStringLiteral("DESCRICAO")), QStringLiteral("a & b <c> \"d\" 'e' éé\nx"));
+    EXPECT_EQ(t.text(1, QStringLiteral("DESCRICAO")), QStringLiteral("linha  quebrada"));
+    EXPECT_EQ(t.text(1, QStringLiteral("CODIGO")), QStringLiteral("2"));
+}
+
+TEST(DataPacket, RejectsXmlThatIsNotWellFormed)
+{
+    const QByteArray head = "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+                            "<FIELD attrname=\"A\" fieldtype=\"string\" WIDTH=\"9\"/></FIELDS></METADATA><ROWDATA>";
+    const QByteArray tail = "</ROWDATA></DATAPACKET>";
+    const char *rows[] = {
+        "<ROW A=\"1\">",                 // never closed
+        "<ROW A=\"1\"></ROWX>",          // wrong end tag
+        "<ROW A=\"1 &nbsp; 2\"/>",       // unknown entity
+        "<ROW A=\"1 & 2\"/>",            // bare ampersand
+        "<ROW A=\"<\"/>",
+        "<ROW A=\"1\" A=\"2\"/>",        // duplicate attribute
+        "<ROW A=1/>",                    // unquoted value
+        "<ROW A=\"1\"B=\"2\"/>",         // no blank between attributes
+        "<ROW A=\"1\" / >",
+        "<ROW A=\"1/>",                  // value runs to the end
+        "<1ROW/>",
+        "<ROW A=\"&#xD800;\"/>",
+    };
+    for (const char *row : rows)
+        EXPECT_THROW(parseDataPacket(head + row + tail, QStringLiteral("x.xml")), DatasetError) << row;
+
+    const QByteArray whole = head + tail;
+    const QByteArray documents[] = {
+        whole + "<DATAPACKET/>",           // second root
+        whole + "texto",                   // text after the root
+        "texto" + whole,
+        whole.left(whole.size() - 1),      // cut inside the last tag
+        "<?xml version=\"1.0\"?>",         // no element at all
+        "<!-- " + whole,                   // unfinished comment
+    };
+    for (const QByteArray &doc : documents)
+        EXPECT_THROW(parseDataPacket(doc, QStringLiteral("x.xml")), DatasetError) << doc.toStdString();
+    EXPECT_EQ(parseDataPacket(whole, QStringLiteral("x.xml")).rowCount(), 0);
+}
