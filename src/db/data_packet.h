@@ -9,10 +9,11 @@
 // the field list in METADATA/FIELDS, an empty PARAMS, one ROW per record in
 // ROWDATA with one attribute per set value.
 
-// Reads a data packet into a table with the file's own columns, in file order.
-// UTF-8, or Windows-1252 when the bytes are not UTF-8 or the declaration names
-// another encoding. Throws DatasetError naming the file and the fault; never
-// returns a partly read table.
+// Reads a data packet into a table with the file's own columns, in file order,
+// with no pending changes. UTF-8, or Windows-1252 when the bytes are not UTF-8
+// or the declaration names another encoding. Throws DatasetError naming the
+// file and the fault ("Table does not exist. File: <path>" when it is missing);
+// never returns a partly read table.
 MemTable loadDataPacket(const QString &path);
 MemTable parseDataPacket(const QByteArray &bytes, const QString &nameForErrors);
 
