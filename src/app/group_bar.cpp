@@ -26,7 +26,7 @@ GroupBarGroup::GroupBarGroup(const QString &caption, QWidget *parent) : QWidget(
     m_body->setObjectName(QStringLiteral("groupBody"));
     m_body->setAttribute(Qt::WA_StyledBackground);
     m_bodyLayout = new QVBoxLayout(m_body);
-    m_bodyLayout->setContentsMargins(6, 8, 6, 8);
+    m_bodyLayout->setContentsMargins(1, 6, 1, 6);
     m_bodyLayout->setSpacing(6);
     layout->addWidget(m_body);
 

@@ -2,6 +2,7 @@
 
 #include "focus_colour.h"
 #include "group_bar.h"
+#include "mdi_area.h"
 #include "message_service.h"
 #include "pictures.h"
 #include "shell_style.h"
@@ -76,9 +77,8 @@ TfrmPrincipalSIOPS2017::TfrmPrincipalSIOPS2017(const QStringList &launchArgs, QW
     row->setSpacing(0);
     buildSideBar(body);
     row->addWidget(Panel2);
-    m_mdiArea = new QMdiArea(body);
+    m_mdiArea = new ShellMdiArea(body);
     m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
-    m_mdiArea->setBackground(QColor(0x7f, 0x9c, 0x9c));
     row->addWidget(m_mdiArea, 1);
     column->addWidget(body, 1);
     setCentralWidget(central);
@@ -129,7 +129,7 @@ QToolButton *TfrmPrincipalSIOPS2017::largeButton(const QString &name)
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedSize(108, 84);
+    button->setFixedSize(117, 84);
     button->setProperty("Tag", 99);
     button->setEnabled(false);   // until its window is registered
     return button;

@@ -159,25 +159,6 @@ QPixmap banner(const QSize &size)
     glow.setColorAt(1, QColor(0, 0, 0, 0));
     p.fillRect(pixmap.rect(), glow);
 
-    // Heartbeat line that fades into the black of the panel.
-    QLinearGradient fade(QPointF(size.width() * 0.55, 0), QPointF(size.width(), 0));
-    fade.setColorAt(0, QColor(79, 179, 179, 0));
-    fade.setColorAt(0.25, QColor(79, 179, 179, 170));
-    fade.setColorAt(1, QColor(79, 179, 179, 0));
-    const qreal base = h * 0.62;
-    const qreal x0 = size.width() * 0.55;
-    QPainterPath pulse;
-    pulse.moveTo(x0, base);
-    pulse.lineTo(x0 + 70, base);
-    pulse.lineTo(x0 + 80, base - h * 0.36);
-    pulse.lineTo(x0 + 92, base + h * 0.22);
-    pulse.lineTo(x0 + 102, base - h * 0.12);
-    pulse.lineTo(x0 + 110, base);
-    pulse.lineTo(size.width(), base);
-    p.setPen(QPen(QBrush(fade), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(pulse);
-
     const QRectF tile(h * 0.16, h * 0.14, h * 0.72, h * 0.72);
     drawTile(p, tile);
     drawCross(p, tile.adjusted(tile.width() * 0.22, tile.width() * 0.22, -tile.width() * 0.22, -tile.width() * 0.22),
@@ -201,8 +182,52 @@ QPixmap banner(const QSize &size)
                QStringLiteral("Gerador de Arquivos"));
     p.setFont(pixelFont(int(h * 0.165), false));
     p.setPen(QColor(0x9f, 0xd6, 0xd6));
+    QRectF subtitle;
     p.drawText(QRectF(linesLeft, h * 0.5, size.width() - linesLeft, h * 0.32), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Sistema de Informações sobre Orçamentos Públicos em Saúde"));
+               QStringLiteral("Sistema de Informações sobre Orçamentos Públicos em Saúde"), &subtitle);
+
+    // Heartbeat line after the texts, fading into the black of the panel.
+    const qreal x0 = subtitle.right() + h * 0.25;
+    if (x0 < size.width() - h) {
+        QLinearGradient fade(QPointF(x0, 0), QPointF(size.width(), 0));
+        fade.setColorAt(0, QColor(79, 179, 179, 40));
+        fade.setColorAt(0.35, QColor(79, 179, 179, 200));
+        fade.setColorAt(1, QColor(79, 179, 179, 0));
+        const qreal base = h * 0.55;
+        const qreal step = (size.width() - x0) / 12.0;
+        QPainterPath pulse;
+        pulse.moveTo(x0, base);
+        pulse.lineTo(x0 + step * 3, base);
+        pulse.lineTo(x0 + step * 3.8, base - h * 0.34);
+        pulse.lineTo(x0 + step * 4.8, base + h * 0.22);
+        pulse.lineTo(x0 + step * 5.6, base - h * 0.1);
+        pulse.lineTo(x0 + step * 6.2, base);
+        pulse.lineTo(size.width(), base);
+        p.setPen(QPen(QBrush(fade), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(pulse);
+    }
+    return pixmap;
+}
+
+QPixmap watermark(const QSize &size)
+{
+    QPixmap pixmap = transparentPixmap(size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const qreal h = size.height();
+    const QRectF tile(0, h * 0.1, h * 0.8, h * 0.8);
+    drawTile(p, tile);
+    drawCross(p, tile.adjusted(h * 0.18, h * 0.18, -h * 0.18, -h * 0.18), Qt::white);
+    const qreal left = tile.right() + h * 0.15;
+    p.setPen(QColor(TealDark));
+    p.setFont(pixelFont(int(h * 0.42), true));
+    p.drawText(QRectF(left, h * 0.06, size.width() - left, h * 0.5), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("SIOPS"));
+    p.setFont(pixelFont(int(h * 0.15), true));
+    p.drawText(QRectF(left, h * 0.56, size.width() - left, h * 0.3), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Gerador de Arquivos"));
     return pixmap;
 }
 

@@ -16,6 +16,8 @@ inline constexpr QRgb MoneyGreen = 0xffc0dcc0;
 
 // Banner of the main window (Image1): program mark and name on black.
 QPixmap banner(const QSize &size = QSize(695, 71));
+// The program's mark with its name, for the empty MDI area.
+QPixmap watermark(const QSize &size = QSize(420, 150));
 // Background of the wait window (Img).
 QPixmap waitBackground(const QSize &size = QSize(400, 100));
 // The small picture at the left of the wait window (Image1): a database drum

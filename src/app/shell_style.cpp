@@ -28,7 +28,7 @@ QToolButton#SpeedButton1:pressed { background: #0a2a2a; }
 }
 #RzGroupBar1 QToolButton#spGeraBim, #RzGroupBar1 QToolButton#spGeraAnual {
     color: #ffffff; font-weight: bold; background: transparent;
-    border: 1px solid transparent; border-radius: 5px; padding: 3px;
+    border: 1px solid transparent; border-radius: 5px; padding: 0px;
 }
 #RzGroupBar1 QToolButton#spGeraBim:hover, #RzGroupBar1 QToolButton#spGeraAnual:hover {
     background: rgba(255, 255, 255, 40); border-color: rgba(255, 255, 255, 110);

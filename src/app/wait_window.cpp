@@ -60,6 +60,9 @@ TfrmAguardeVista::TfrmAguardeVista(QWidget *parent)
     Progress->setTextVisible(false);
     Progress->setRange(0, 100);
     Progress->setValue(0);
+    QPalette bar = Progress->palette();
+    bar.setColor(QPalette::Highlight, QColor(pictures::Teal));
+    Progress->setPalette(bar);
     Progress->hide();
 
     s_current = this;

@@ -1,0 +1,141 @@
+#include "fixture_builder.h"
+
+#include "app/image_module.h"
+#include "app/main_window.h"
+#include "app/message_service.h"
+#include "app/startup.h"
+#include "app/wait_window.h"
+#include "config/installation_config.h"
+#include "errors/app_exception.h"
+#include "errors/siops_application.h"
+
+#include "app/qt_print.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// What the running program looked like, seen from inside its event loop.
+struct Seen {
+    bool mainWindow = false;
+    QStringList panels;
+    QString bimButton;
+    bool handlerHost = false;
+    bool imageModule = false;
+    bool waitWindowHidden = false;
+};
+
+// Inspects the main window once the loop runs, then closes it.
+void inspectAndClose(Seen &seen)
+{
+    auto look = std::make_shared<std::function<void()>>();
+    *look = [&seen, look] {
+        TfrmPrincipalSIOPS2017 *main = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *m = qobject_cast<TfrmPrincipalSIOPS2017 *>(w); m && m->isVisible())
+                main = m;
+        if (!main) {
+            QTimer::singleShot(20, *look);
+            return;
+        }
+        seen.mainWindow = true;
+        for (int i = 0; i < 4; ++i)
+            seen.panels << main->statusPanel(i)->text();
+        seen.bimButton = main->findChild<QToolButton *>(QStringLiteral("spGeraBim"))->text();
+        seen.handlerHost = qApp->findChild<TfrmAppException *>(QStringLiteral("frmAppException")) != nullptr;
+        seen.imageModule = TDMImg::instance() && !TDMImg::instance()->ImgGeral32x32.isEmpty();
+        const TfrmAguardeVista *wait = main->findChild<TfrmAguardeVista *>(QStringLiteral("frmAguardeVista"));
+        seen.waitWindowHidden = wait && !wait->isVisible();
+        main->close();
+        *look = nullptr;   // breaks the self-reference
+    };
+    QTimer::singleShot(0, *look);
+}
+
+class Startup : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = new QTemporaryDir;
+        s_installation = buildInstallation(s_folder->filePath(QStringLiteral("inst")), {}, false);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_folder;
+        s_folder = nullptr;
+    }
+    void TearDown() override
+    {
+        InstallationConfig::setBeforeLocateHook({});
+        SiopsApplication::setUnhandledErrorHandler({});
+    }
+
+    static QTemporaryDir *s_folder;
+    static QString s_installation;
+};
+
+QTemporaryDir *Startup::s_folder = nullptr;
+QString Startup::s_installation;
+
+TEST_F(Startup, OpensTheMainWindowOnTheInstallation)
+{
+    MessageRecorder recorder;
+    Seen seen;
+    inspectAndClose(seen);
+
+    const int status = runApplication({QStringLiteral("Zs"), QStringLiteral("ana")}, InstallationConfig(s_installation));
+
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(0, recorder.count());
+    ASSERT_TRUE(seen.mainWindow);
+    EXPECT_EQ(QStringList({QStringLiteral("2017"), QStringLiteral("Prefeitura Municipal de São Ambrósio"),
+                           QStringLiteral("Versão : 8.17.1.0"), QStringLiteral("Usuário: ana")}),
+              seen.panels);
+    EXPECT_EQ(QStringLiteral("SIOPS BASE 2017"), seen.bimButton);
+    EXPECT_TRUE(seen.handlerHost);
+    EXPECT_TRUE(seen.imageModule);
+    EXPECT_TRUE(seen.waitWindowHidden);
+    EXPECT_TRUE(SiopsApplication::hasUnhandledErrorHandler());
+}
+
+TEST_F(Startup, WrongLaunchMarkerEndsWithTheRefusal)
+{
+    MessageRecorder recorder;
+
+    const int status = runApplication({QStringLiteral("XX")}, InstallationConfig(s_installation));
+
+    EXPECT_EQ(1, status);
+    ASSERT_EQ(1, recorder.count());
+    EXPECT_EQ(QStringLiteral("Este programa só pode ser executado pelo Módulo Principal !"), recorder.last().text);
+}
+
+TEST_F(Startup, MissingDatabaseEndsWithTheFatalMessage)
+{
+    MessageRecorder recorder;
+    QTemporaryDir folder;
+    const QString installation = buildInstallation(folder.filePath(QStringLiteral("inst")), {}, false);
+    ASSERT_TRUE(QFile::remove(installationDatabase(installation, 2017)));
+
+    const int status = runApplication({QStringLiteral("Zs")}, InstallationConfig(installation));
+
+    EXPECT_EQ(1, status);
+    ASSERT_EQ(1, recorder.count());
+    EXPECT_EQ(QStringLiteral("Erro na Base de Dados"), recorder.last().caption);
+    EXPECT_EQ(QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."),
+              recorder.last().text);
+    EXPECT_EQ(MessageIcon::Error, recorder.last().icon);
+    // The configuration lookup of the data module installed the handler first.
+    EXPECT_TRUE(SiopsApplication::hasUnhandledErrorHandler());
+}
+
+} // namespace
