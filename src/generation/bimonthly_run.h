@@ -54,12 +54,12 @@ public:
 
 private:
     struct Context;
+    struct SectionPlan;
+    struct FileStep;
     RunOutcome execute(const BimonthlyParams &params);
-    bool checkCounts(Context &ctx);
-    RunOutcome revenueSection(Context &ctx);
-    RunOutcome expenseSection(Context &ctx);
-    RunOutcome subfunctionSection(Context &ctx);
-    void advanceTotal(Context &ctx);
+    bool checkCounts(const Context &ctx);
+    RunOutcome runSection(Context &ctx, const SectionPlan &plan);
+    void fillFile(Context &ctx, const SectionPlan &plan, const MemTable &catalogue, const FileStep &step);
     void finalStep();
 
     Tdm &m_dm;

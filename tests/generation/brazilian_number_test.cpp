@@ -1,5 +1,7 @@
 #include "generation/brazilian_number.h"
 
+#include "qt_printers.h"
+
 #include <gtest/gtest.h>
 
 #include <QLocale>

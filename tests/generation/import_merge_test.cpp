@@ -1,6 +1,8 @@
 #include "generation/import_merge.h"
 #include "generation/import_tables.h"
 
+#include "qt_printers.h"
+
 #include <gtest/gtest.h>
 
 namespace {

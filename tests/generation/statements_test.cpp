@@ -4,6 +4,8 @@
 
 #include "db/state_fragments.h"
 
+#include "qt_printers.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,6 +1,8 @@
 #include "generation/import_tables.h"
 #include "generation/value_file_lines.h"
 
+#include "qt_printers.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "errors/app_error.h"
 
+#include "qt_printers.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>

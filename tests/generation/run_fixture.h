@@ -1,0 +1,61 @@
+#pragma once
+
+#include "installation.h"
+#include "qt_printers.h"
+#include "run_recorder.h"
+
+#include "generation/bimonthly_run.h"
+
+#include "config/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Tests that run generations on one fixture installation shared by the suite.
+// Each test starts without parameter file, import tables or value files.
+class SharedInstallationTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_inst = std::make_unique<Installation>(); }
+    static void TearDownTestSuite() { s_inst.reset(); }
+
+    void SetUp() override
+    {
+        QFile::remove(inst().parameterFile());
+        for (const QString &f : inst().importFiles())
+            QFile::remove(inst().folderD() + f);
+        QDir(inst().output).removeRecursively();
+        QDir().mkpath(inst().output);
+    }
+
+    static Installation &inst() { return *s_inst; }
+
+    // Second bimester, consolidated, both sections, into the output folder.
+    static BimonthlyParams params(int bimesterIndex = 1, const QString &entity = {})
+    {
+        BimonthlyParams p;
+        p.bimesterIndex = bimesterIndex;
+        p.edEmpresa = entity;
+        p.lblNome = entity.isEmpty() ? QString() : QStringLiteral("Fundo Municipal de Saúde");
+        p.edIBGE = QStringLiteral("431234");
+        p.edVersao = QStringLiteral("1.3.0");
+        p.edCaminho = inst().output;
+        return p;
+    }
+
+    static QString ini(const QString &key) { return IniFile(inst().parameterFile()).readString("SIOPS", key); }
+
+    static inline std::unique_ptr<Installation> s_inst;
+};
+
+// The promises every run keeps, whatever its end.
+inline void expectFinalStep(const RunRecorder &user)
+{
+    EXPECT_EQ(user.started, 1);
+    EXPECT_EQ(user.finished, 1);
+    EXPECT_EQ(user.waitDepth, 0);
+    EXPECT_FALSE(user.barAboveMaximum);
+    EXPECT_EQ(user.partPosAtFinish, 0);
+    EXPECT_EQ(user.totalPosAtFinish, 0);
+    EXPECT_EQ(user.statusTextAtFinish, QString());
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "generation/run_user.h"
+
+#include "db/mem_table.h"
+
+#include <QString>
+#include <QStringList>
+
+// A RunUser that writes down what the run shows, in order, and checks the
+// rules every run keeps (wait window paired, bars within their maximum).
+class RunRecorder : public RunUser {
+public:
+    struct Message {
+        QString kind;   // "message", "catalogue", "warning"
+        QString text;
+        FocusField focus = FocusField::None;
+    };
+    struct Status {
+        QString caption;
+        QString state;   // the last CONDICAO given to the entry
+        int lines = -1;  // -1 until the entry is completed
+    };
+
+    QVector<Message> messages;
+    QVector<Status> statuses;
+    QStringList filesWritten;
+    QStringList statusTexts;
+    int started = 0;
+    int finished = 0;
+    int waitDepth = 0;
+    int maxWaitDepth = 0;
+    int waitShown = 0;
+    int reports = 0;
+    int processEventsCalls = 0;
+    int partMax = 0, totalMax = 0, partPos = 0, totalPos = 0;
+    int maxTotalPos = 0;
+    bool barAboveMaximum = false;
+    bool clearedStatus = false;
+    // What the bars and the status text showed when runFinished came.
+    int partPosAtFinish = -1, totalPosAtFinish = -1;
+    QString statusTextAtFinish = QStringLiteral("?");
+
+    QStringList messageTexts() const
+    {
+        QStringList out;
+        for (const Message &m : messages)
+            out << m.text;
+        return out;
+    }
+
+    void runStarted() override { ++started; }
+    void runFinished() override
+    {
+        ++finished;
+        partPosAtFinish = partPos;
+        totalPosAtFinish = totalPos;
+        statusTextAtFinish = statusTexts.isEmpty() ? QString() : statusTexts.last();
+    }
+    void message(const QString &text, FocusField focus) override { messages.push_back({"message", text, focus}); }
+    void catalogueMissing(const QString &text) override { messages.push_back({"catalogue", text, FocusField::None}); }
+    void valueFileWarning(const QString &text) override { messages.push_back({"warning", text, FocusField::None}); }
+    void clearStatus() override
+    {
+        statuses.clear();
+        clearedStatus = true;
+    }
+    void ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int) override
+    {
+        if (CONDICAO == QLatin1String("2")) {
+            statuses.push_back({ARQ, CONDICAO, -1});
+        } else if (!statuses.isEmpty()) {
+            statuses.last().state = CONDICAO;
+            if (CONDICAO != QLatin1String("3"))
+                statuses.last().lines = QuantasLin;
+        }
+    }
+    void setProgressMaximum(ProgressBar bar, int maximum) override
+    {
+        (bar == ProgressBar::GParte ? partMax : totalMax) = maximum;
+    }
+    void setProgressPosition(ProgressBar bar, int position) override
+    {
+        if (bar == ProgressBar::GParte) {
+            partPos = position;
+            barAboveMaximum = barAboveMaximum || position > partMax;
+        } else {
+            totalPos = position;
+            maxTotalPos = std::max(maxTotalPos, position);
+            barAboveMaximum = barAboveMaximum || position > totalMax;
+        }
+    }
+    void setStatusText(const QString &text) override { statusTexts << text; }
+    void showWait() override
+    {
+        ++waitShown;
+        maxWaitDepth = std::max(maxWaitDepth, ++waitDepth);
+    }
+    void hideWait() override { --waitDepth; }
+    void processEvents() override { ++processEventsCalls; }
+    void fileWritten(const QString &path) override { filesWritten << path; }
+    void showReport(const MemTable &, const MemTable &, const MemTable &) override { ++reports; }
+};
