@@ -21,13 +21,10 @@ Firebird::IUtil *util();
 QString statusText(const Firebird::IStatus *status);
 long firstStatusCode(const Firebird::IStatus *status);
 
-// Runs a call into the client library with a throwing status wrapper; the
-// library's exception is turned into DatabaseError here and only here.
-template <typename F>
-decltype(auto) guarded(F &&call);
-
 [[noreturn]] void rethrowAsDatabaseError(const Firebird::FbException &error);
 
+// Runs a call into the client library with a throwing status wrapper; the
+// library's exception is turned into DatabaseError here and only here.
 template <typename F>
 decltype(auto) guarded(F &&call)
 {

@@ -10,3 +10,6 @@ add_executable(test_firebird
 target_include_directories(test_firebird PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(test_firebird PRIVATE siops_firebird siops_fixtures GTest::gtest_main)
 add_test(NAME test_firebird COMMAND test_firebird)
+# Under -DSIOPS_SANITIZE=ON: the client library's own process-lifetime
+# allocations are not ours to free.
+set_tests_properties(test_firebird PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_firebird.supp")
