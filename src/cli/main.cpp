@@ -5,6 +5,7 @@
 // The installation folder (the one that holds ZOPA.INI) defaults to the
 // executable's own folder.
 
+#include "bimestral.h"
 #include "cli_command.h"
 #include "diagnostico.h"
 
@@ -26,6 +27,7 @@ struct CommandEntry {
 // One entry per command.
 const CommandEntry kCommands[] = {
     {"diagnostico", diagnostico},
+    {"bimestral", bimestral},
 };
 
 int usage(QTextStream &err)

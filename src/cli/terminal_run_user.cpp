@@ -1,0 +1,97 @@
+#include "terminal_run_user.h"
+
+#include <QDate>
+#include <QDir>
+
+TerminalRunUser::TerminalRunUser(QTextStream &out, QTextStream &err, bool showProgress)
+    : m_out(out), m_err(err), m_showProgress(showProgress)
+{
+}
+
+QString TerminalRunUser::asLines(const QString &text)
+{
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return lines;
+}
+
+void TerminalRunUser::say(const QString &text)
+{
+    clearProgress();
+    m_err << asLines(text) << '\n';
+    m_err.flush();
+}
+
+void TerminalRunUser::message(const QString &text, FocusField) { say(text); }
+void TerminalRunUser::catalogueMissing(const QString &text) { say(text); }
+void TerminalRunUser::valueFileWarning(const QString &text) { say(text); }
+
+void TerminalRunUser::ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int)
+{
+    if (CONDICAO == QLatin1String("2")) {
+        m_caption = ARQ;
+        return;
+    }
+    clearProgress();
+    // The legend texts of the window's status list.
+    const bool found = CONDICAO != QLatin1String("3");
+    m_out << "Status: " << m_caption << " | " << (found ? QuantasLin : 0) << " linhas | "
+          << QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) << " | "
+          << (found ? QStringLiteral("Gerado com Sucesso") : QStringLiteral("Nenhuma Informação Encontrada")) << '\n';
+    m_out.flush();
+}
+
+void TerminalRunUser::fileWritten(const QString &path)
+{
+    // The full import table is saved empty first: list each file once.
+    if (m_files.contains(path))
+        return;
+    m_files.insert(path);
+    clearProgress();
+    m_out << "Arquivo: " << QDir::toNativeSeparators(path) << '\n';
+    m_out.flush();
+}
+
+void TerminalRunUser::setProgressMaximum(ProgressBar bar, int maximum)
+{
+    (bar == ProgressBar::GParte ? m_partMax : m_totalMax) = maximum;
+}
+
+void TerminalRunUser::setProgressPosition(ProgressBar bar, int position)
+{
+    (bar == ProgressBar::GParte ? m_partPos : m_totalPos) = position;
+    drawProgress();
+}
+
+void TerminalRunUser::setStatusText(const QString &text)
+{
+    m_statusText = text;
+    drawProgress();
+}
+
+void TerminalRunUser::runFinished()
+{
+    clearProgress();
+}
+
+void TerminalRunUser::drawProgress()
+{
+    if (!m_showProgress || m_statusText.isEmpty())
+        return;
+    const int total = m_totalMax > 0 ? m_totalPos * 100 / m_totalMax : 0;
+    m_err << "\r\033[K" << total << "% " << m_statusText;
+    if (m_partMax > 0)
+        m_err << " (" << m_partPos << "/" << m_partMax << ")";
+    m_err.flush();
+    m_progressShown = true;
+}
+
+void TerminalRunUser::clearProgress()
+{
+    if (!m_progressShown)
+        return;
+    m_err << "\r\033[K";
+    m_err.flush();
+    m_progressShown = false;
+}

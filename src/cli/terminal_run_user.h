@@ -1,0 +1,48 @@
+#pragma once
+
+#include "generation/run_user.h"
+
+#include <QSet>
+#include <QString>
+#include <QTextStream>
+
+// The run's user on a terminal: messages on the error stream, one line per
+// status entry and per file written on the output stream, and a progress
+// line on the error stream when it is a terminal.
+class TerminalRunUser : public RunUser {
+public:
+    TerminalRunUser(QTextStream &out, QTextStream &err, bool showProgress);
+
+    void runStarted() override {}
+    void runFinished() override;
+    void message(const QString &text, FocusField focus) override;
+    void catalogueMissing(const QString &text) override;
+    void valueFileWarning(const QString &text) override;
+    void clearStatus() override {}
+    void ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int Erros) override;
+    void setProgressMaximum(ProgressBar bar, int maximum) override;
+    void setProgressPosition(ProgressBar bar, int position) override;
+    void setStatusText(const QString &text) override;
+    void showWait() override {}
+    void hideWait() override {}
+    void processEvents() override {}
+    void fileWritten(const QString &path) override;
+    void showReport(const MemTable &, const MemTable &, const MemTable &) override {}
+
+    // A message text as terminal lines ("\r\n" and "\r" become line feeds).
+    static QString asLines(const QString &text);
+
+private:
+    void say(const QString &text);
+    void drawProgress();
+    void clearProgress();
+
+    QTextStream &m_out;
+    QTextStream &m_err;
+    bool m_showProgress;
+    bool m_progressShown = false;
+    QString m_caption;
+    QString m_statusText;
+    int m_partMax = 0, m_partPos = 0, m_totalMax = 0, m_totalPos = 0;
+    QSet<QString> m_files;
+};

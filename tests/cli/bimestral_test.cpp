@@ -1,0 +1,196 @@
+#include "cli/bimestral.h"
+
+#include "fixture_builder.h"
+
+#include "config/ini_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kGolden = QStringLiteral(SIOPS_GOLDEN_DIR);
+
+struct Outcome {
+    int status;
+    QString out;
+    QString err;
+};
+
+Outcome runBimestral(const QString &installation, const QStringList &args)
+{
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    const InstallationConfig config(installation);
+    CliContext context{config, args, outStream, errStream};
+    const int status = bimestral(context);
+    outStream.flush();
+    errStream.flush();
+    return {status, out, err};
+}
+
+QByteArray bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class Bimestral : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        s_root = buildInstallation(s_dir->filePath(QStringLiteral("inst")));
+    }
+    static void TearDownTestSuite() { delete s_dir; }
+
+    void SetUp() override
+    {
+        output = s_dir->filePath(QStringLiteral("saida-%1").arg(++s_count)) + QLatin1Char('/');
+        QDir().mkpath(output);
+        QFile::remove(parameterFile());
+    }
+
+    static QString parameterFile()
+    {
+        return InstallationConfig(s_root).RetornaPasta(QStringLiteral("D")) + QStringLiteral("SIOPSZOPA.INI");
+    }
+    static IniFile ini() { return IniFile(parameterFile()); }
+
+    QString output;
+    static inline QTemporaryDir *s_dir = nullptr;
+    static inline QString s_root;
+    static inline int s_count = 0;
+};
+
+TEST_F(Bimestral, GeneratesTheFilesAndListsThem)
+{
+    const Outcome r = runBimestral(s_root, {"--bimestre", "2", "--municipio", "431234", "--versao", "1.3.0",
+                                            "--saida", output, "--entidade", ""});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, QStringLiteral("Arquivos Gerados Com Sucesso!\n"));
+    const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(lines.filter(QStringLiteral("Status: ")),
+              QStringList({QStringLiteral("Status: Receita da Administração Direta - Bimestral - Exercicio 2017 | 11 linhas | ")
+                               + today + QStringLiteral(" | Gerado com Sucesso"),
+                           QStringLiteral("Status: Despesas da Administração Direta - Bimestral - Exercicio 2017 | 6 linhas | ")
+                               + today + QStringLiteral(" | Gerado com Sucesso"),
+                           QStringLiteral("Status: Despeas da Administração Direta - Por SubFunção - Bimestral - Exercicio 2017 | 4 linhas | ")
+                               + today + QStringLiteral(" | Gerado com Sucesso")}));
+    // Six import tables and three value files, each listed once.
+    EXPECT_EQ(lines.filter(QStringLiteral("Arquivo: ")).size(), 9);
+    const QString revenue = QStringLiteral("EXP_17_M431234_1714130_Receita.IMPT");
+    EXPECT_TRUE(lines.contains(QStringLiteral("Arquivo: ") + QDir::toNativeSeparators(output + revenue)));
+    EXPECT_EQ(bytes(output + revenue), bytes(kGolden + QStringLiteral("/bimestre2/") + revenue));
+    // Remembered like the window does.
+    EXPECT_EQ(ini().readString("SIOPS", "IBGE"), QStringLiteral("431234"));
+    EXPECT_EQ(ini().readString("SIOPS", "CAMINHO"), output);
+}
+
+TEST_F(Bimestral, OptionsLeftOutComeFromTheParameterFile)
+{
+    const IniFile file = ini();
+    file.writeString("SIOPS", "EMPRESA", "2");
+    file.writeString("SIOPS", "NOME", "Fundo Municipal de Saúde");
+    file.writeString("SIOPS", "IBGE", "431234");
+    file.writeString("SIOPS", "VERSAO", "1.3.0");
+    file.writeString("SIOPS", "CAMINHO", output.chopped(1));
+
+    const Outcome r = runBimestral(s_root, {"--bimestre", "6"});
+    EXPECT_EQ(r.status, 0) << qPrintable(r.err);
+    for (const char *name : {"EXP_17_M431234_1702130_Receita.IMPT", "EXP_18_M431234_1702130_Despesa.IMPT",
+                             "EXP_19_M431234_1702130_SubFunc.IMPT"})
+        EXPECT_EQ(bytes(output + QLatin1String(name)),
+                  bytes(kGolden + QStringLiteral("/bimestre6_entidade2/") + QLatin1String(name))) << name;
+    EXPECT_EQ(ini().readString("SIOPS", "NOME"), QStringLiteral("Fundo Municipal de Saúde"));
+    EXPECT_EQ(ini().readString("SIOPS", "CAMINHO"), output.chopped(1));
+}
+
+TEST_F(Bimestral, NamedEntityTakesItsNameFromTheRegister)
+{
+    const Outcome r = runBimestral(s_root, {"--bimestre", "1", "--entidade", "1", "--municipio", "431234",
+                                            "--versao", "130", "--saida", output, "--sem-despesas"});
+    EXPECT_EQ(r.status, 0) << qPrintable(r.err);
+    EXPECT_EQ(ini().readString("SIOPS", "NOME"), QStringLiteral("Prefeitura Municipal de São Ambrósio"));
+    EXPECT_EQ(QDir(output).entryList(QDir::Files), QStringList(QStringLiteral("EXP_17_M431234_1712130_Receita.IMPT")));
+}
+
+TEST_F(Bimestral, RefusalIsStatusOneWithItsMessage)
+{
+    const Outcome r = runBimestral(s_root, {"--bimestre", "2", "--municipio", " ", "--versao", "1.3.0", "--saida", output});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, QStringLiteral("Informe o Código do Município, Antes de Gerar o Arquivo!\n"));
+    EXPECT_EQ(r.out, QString());
+}
+
+TEST_F(Bimestral, UsageErrorsAreStatusTwo)
+{
+    const QStringList cases[] = {
+        {},
+        {"--bimestre"},
+        {"--bimestre", "7"},
+        {"--bimestre", "0"},
+        {"--bimestre", "dois"},
+        {"--bimestre", "2", "--formato", "x"},
+        {"--bimestre", "2", "--saida"},
+    };
+    for (const QStringList &args : cases) {
+        const Outcome r = runBimestral(s_root, args);
+        EXPECT_EQ(r.status, 2) << qPrintable(args.join(' '));
+        EXPECT_TRUE(r.err.startsWith(QLatin1String("uso: "))) << qPrintable(r.err);
+    }
+    EXPECT_FALSE(QFile::exists(parameterFile()));
+}
+
+TEST_F(Bimestral, OtherErrorsAreStatusThreeWithTheTranslatedMessage)
+{
+    const QString catalogue = installationCatalogueFolder(s_root) + QStringLiteral("/SIOPS_DESPESA_2017.XML");
+    const QByteArray original = bytes(catalogue);
+    {
+        QFile f(catalogue);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<DATAPACKET>");
+    }
+    const Outcome r = runBimestral(s_root, {"--bimestre", "2", "--municipio", "431234", "--versao", "1.3.0",
+                                            "--saida", output});
+    {
+        QFile f(catalogue);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(original);
+    }
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(r.err.contains(QLatin1String("SIOPS_DESPESA_2017.XML"))) << qPrintable(r.err);
+    EXPECT_FALSE(r.err.contains(QLatin1Char('\r')));
+}
+
+TEST(BimestralWithoutFollowingExercise, IsStatusFour)
+{
+    QTemporaryDir dir;
+    const QString root = buildInstallation(dir.filePath(QStringLiteral("inst")), FixtureOptions{}, false);
+    const Outcome r = runBimestral(root, {"--bimestre", "6", "--municipio", "431234", "--versao", "1.3.0",
+                                          "--saida", dir.path()});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err, QStringLiteral("A base de dados do exercício seguinte não foi encontrada.\n"));
+    EXPECT_EQ(r.out, QString());
+}
+
+TEST(SiopsGerar, DispatchesTheBimonthlyCommand)
+{
+    QTemporaryDir dir;
+    const QString root = buildInstallation(dir.filePath(QStringLiteral("inst")));
+    QProcess gerar;
+    gerar.start(QStringLiteral(SIOPS_GERAR), {"--instalacao", root, "bimestral", "--bimestre", "3", "--municipio", "9",
+                                              "--versao", "1", "--saida", dir.path(), "--sem-despesas"});
+    ASSERT_TRUE(gerar.waitForFinished(60000));
+    EXPECT_EQ(gerar.exitCode(), 0) << gerar.readAllStandardError().constData();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("EXP_17_M9_17011_Receita.IMPT"))));
+}
+
+} // namespace
