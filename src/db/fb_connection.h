@@ -13,8 +13,10 @@
 // bound by their type: QDate (DATE), int/qlonglong (INTEGER/BIGINT), double
 // (DOUBLE PRECISION), QString (text, sent as Windows-1252), an invalid
 // QVariant (NULL), QDateTime (TIMESTAMP). Text for a BLOB parameter is
-// written as a blob. A statement run without parameters is sent as written
-// (so procedure bodies keep their :variables).
+// written as a blob. Names are matched without regard to case; a name may
+// appear several times; values the text does not name are ignored, a name
+// without a value throws GeneralError. A statement run without parameters is
+// sent as written (so procedure bodies keep their :variables).
 //
 // Result columns: integers of scale 0 are Integer; scaled NUMERIC/DECIMAL and
 // floating point are Float; CHAR (padded as sent) and VARCHAR are String;
