@@ -1,0 +1,174 @@
+#include "bimonthly_report.h"
+
+#include "brazilian_number.h"
+#include "paged_report.h"
+#include "db/mem_table.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+namespace {
+
+const QString kFont = QStringLiteral("DejaVu Sans");
+
+struct SubReport {
+    QString title;
+    const MemTable &table;
+    const QVector<ReportColumn> &columns;
+    qreal codePercent;   // width of the code column
+    qreal fontPoints;
+};
+
+QTextCharFormat textFormat(qreal points, bool bold)
+{
+    QTextCharFormat format;
+    format.setFontFamilies({kFont});
+    format.setFontPointSize(points);
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    format.setForeground(Qt::black);
+    return format;
+}
+
+void writeCell(QTextTable *table, int row, int column, const QString &text, Qt::Alignment alignment,
+               const QTextCharFormat &format, const QColor &background = QColor())
+{
+    QTextTableCell cell = table->cellAt(row, column);
+    if (background.isValid()) {
+        QTextCharFormat cellFormat = cell.format();
+        cellFormat.setBackground(background);
+        cell.setFormat(cellFormat);
+    }
+    QTextCursor cursor = cell.firstCursorPosition();
+    QTextBlockFormat block;
+    block.setAlignment(alignment);
+    cursor.setBlockFormat(block);
+    cursor.insertText(text, format);
+}
+
+// The cursor stands in an empty block at the end of the body.
+void appendSubReport(QTextCursor &cursor, const SubReport &sub, bool first)
+{
+    // Title band: the title and a rule under it.
+    QTextBlockFormat titleBlock;
+    titleBlock.setTopMargin(first ? 0 : 60);
+    titleBlock.setBottomMargin(12);
+    titleBlock.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                           QTextLength(QTextLength::PercentageLength, 100));
+    cursor.setBlockFormat(titleBlock);
+    cursor.insertText(sub.title, textFormat(11, true));
+
+    const int columns = int(sub.columns.size());
+    const int rows = sub.table.rowCount();
+    QTextTableFormat tableFormat;
+    tableFormat.setBorder(2);
+    tableFormat.setBorderBrush(QColor(0x80, 0x80, 0x80));
+    tableFormat.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    tableFormat.setBorderCollapse(true);
+    tableFormat.setCellSpacing(0);
+    tableFormat.setCellPadding(7);
+    tableFormat.setHeaderRowCount(1);
+    tableFormat.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    QVector<QTextLength> widths{QTextLength(QTextLength::PercentageLength, sub.codePercent)};
+    const qreal valuePercent = (100 - sub.codePercent) / (columns - 1);
+    for (int c = 1; c < columns; ++c)
+        widths.append(QTextLength(QTextLength::PercentageLength, valuePercent));
+    tableFormat.setColumnWidthConstraints(widths);
+
+    QTextTable *table = cursor.insertTable(rows + 2, columns, tableFormat);
+    const QTextCharFormat heading = textFormat(sub.fontPoints, true);
+    const QTextCharFormat detail = textFormat(sub.fontPoints, false);
+    const QColor headingBackground(0xe4, 0xe9, 0xe9);
+
+    QVector<int> fields;
+    for (const ReportColumn &column : sub.columns)
+        fields.append(sub.table.requireField(column.field));
+
+    for (int c = 0; c < columns; ++c)
+        writeCell(table, 0, c, sub.columns[c].heading, c == 0 ? Qt::AlignLeft : Qt::AlignHCenter, heading,
+                  headingBackground);
+
+    QVector<double> sums(columns, 0.0);
+    for (int r = 0; r < rows; ++r) {
+        writeCell(table, r + 1, 0, sub.table.value(r, fields[0]).toString(), Qt::AlignLeft, detail);
+        for (int c = 1; c < columns; ++c) {
+            const QVariant value = sub.table.value(r, fields[c]);
+            if (!value.isValid())
+                continue;   // an unset value shows an empty field
+            sums[c] += value.toDouble();
+            writeCell(table, r + 1, c, formatValorBR(value.toDouble()), Qt::AlignRight, detail);
+        }
+    }
+
+    writeCell(table, rows + 1, 0, QStringLiteral("TOTAL"), Qt::AlignLeft, heading, headingBackground);
+    for (int c = 1; c < columns; ++c)
+        writeCell(table, rows + 1, c, formatValorBR(sums[c]), Qt::AlignRight, heading, headingBackground);
+
+    cursor.movePosition(QTextCursor::End);
+}
+
+} // namespace
+
+const QVector<ReportColumn> &receitaReportColumns()
+{
+    static const QVector<ReportColumn> columns{
+        {QStringLiteral("Código"), QStringLiteral("CODIGO")},
+        {QStringLiteral("Previsão Inicial das Receitas Brutas (a)"), QStringLiteral("VALOR1")},
+        {QStringLiteral("Outras Deduções das Receitas (b)"), QStringLiteral("VALOR11")},
+        {QStringLiteral("Renúncia (c)"), QStringLiteral("VALOR12")},
+        {QStringLiteral("Deduções Para Formação do FUNDEB (e)"), QStringLiteral("VALOR13")},
+        {QStringLiteral("Previsão Atualizada das Receitas Brutas (g)"), QStringLiteral("VALOR2")},
+        {QStringLiteral("Receitas Realizadas Brutas (m)"), QStringLiteral("VALOR3")},
+        {QStringLiteral("Outras Deduções das Receitas (n)"), QStringLiteral("VALOR4")},
+        {QStringLiteral("Renúncia (o)"), QStringLiteral("VALOR5")},
+        {QStringLiteral("Deduções Para Formação do FUNDEB (e)"), QStringLiteral("VALOR6")},
+    };
+    return columns;
+}
+
+const QVector<ReportColumn> &despesaReportColumns()
+{
+    static const QVector<ReportColumn> columns{
+        {QStringLiteral("CÓDIGO - CATEC"), QStringLiteral("CODIGO")},
+        {QStringLiteral("ORC. INICIAL"), QStringLiteral("VALOR1")},
+        {QStringLiteral("ORC. ATUAL"), QStringLiteral("VALOR2")},
+        {QStringLiteral("EMPENHADO"), QStringLiteral("VALOR3")},
+        {QStringLiteral("LIQUIDADO"), QStringLiteral("VALOR4")},
+        {QStringLiteral("PAGO"), QStringLiteral("VALOR5")},
+    };
+    return columns;
+}
+
+const QVector<ReportColumn> &despesaSubReportColumns()
+{
+    static const QVector<ReportColumn> columns{
+        {QStringLiteral("CÓDIGO"), QStringLiteral("CODIGO")},
+        {QStringLiteral("ORC. INICIAL"), QStringLiteral("VALOR1")},
+        {QStringLiteral("EMPENHADO"), QStringLiteral("VALOR2")},
+        {QStringLiteral("LIQUIDADO"), QStringLiteral("VALOR3")},
+        {QStringLiteral("PAGO"), QStringLiteral("VALOR4")},
+    };
+    return columns;
+}
+
+std::unique_ptr<PagedReport> buildBimonthlyReport(const MemTable &receita, const MemTable &despesa,
+                                                  const MemTable &despesaSub)
+{
+    auto report = std::make_unique<PagedReport>(QStringLiteral("SIOPS - BIMESTRAL"));
+    report->setMargins(6.35);
+    QTextDocument &body = report->body();
+    body.setDefaultFont(QFont(kFont, 8));
+
+    QTextCursor cursor(&body);
+    const SubReport subs[] = {
+        {QStringLiteral("RECEITA "), receita, receitaReportColumns(), 12, 6.5},
+        {QStringLiteral("DESPESA"), despesa, despesaReportColumns(), 25, 8},
+        {QStringLiteral("DESPESA POR SUBFUNÇÃO"), despesaSub, despesaSubReportColumns(), 24, 8},
+    };
+    bool first = true;
+    for (const SubReport &sub : subs) {
+        appendSubReport(cursor, sub, first);
+        first = false;
+    }
+    return report;
+}

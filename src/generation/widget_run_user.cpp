@@ -1,0 +1,110 @@
+#include "widget_run_user.h"
+
+#include "bimonthly_report.h"
+#include "gerar_bimestral_window.h"
+#include "imprime_relatorio.h"
+#include "paged_report.h"
+#include "status_list.h"
+#include "app/message_service.h"
+#include "app/wait_window.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <algorithm>
+
+WidgetRunUser::WidgetRunUser(TfrmGerarBimestral &window) : m_window(window) {}
+
+WidgetRunUser::~WidgetRunUser() = default;
+
+void WidgetRunUser::runStarted()
+{
+    m_window.m_running = true;
+    m_window.m_filesWritten.clear();
+    m_window.btnGeraArq->setEnabled(false);
+}
+
+void WidgetRunUser::runFinished()
+{
+    m_wait.reset();
+    m_window.m_running = false;
+    m_window.btnGeraArq->setEnabled(true);
+    m_window.btnVisualizar->setEnabled(true);
+}
+
+void WidgetRunUser::message(const QString &text, FocusField focus)
+{
+    showAtencao(&m_window, text);
+    if (QWidget *target = m_window.focusTarget(focus))
+        target->setFocus();
+}
+
+void WidgetRunUser::catalogueMissing(const QString &text)
+{
+    showAtencao(nullptr, text);
+}
+
+void WidgetRunUser::valueFileWarning(const QString &text)
+{
+    showMessage(&m_window, QStringLiteral("Aviso"), text, MessageIcon::Warning);
+}
+
+void WidgetRunUser::clearStatus()
+{
+    m_window.status->clear();
+    m_window.Memo1->clear();
+    m_window.btnVisualizar->hide();
+}
+
+void WidgetRunUser::ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int Erros)
+{
+    m_window.ESCREVE_ESTATUS(ARQ, CONDICAO, QuantasLin, Erros);
+}
+
+void WidgetRunUser::setProgressMaximum(ProgressBar bar, int maximum)
+{
+    QProgressBar *progress = bar == ProgressBar::GParte ? m_window.GParte : m_window.GTodos;
+    // A range of 0..0 would turn the bar into a busy indicator.
+    progress->setRange(0, std::max(maximum, 1));
+}
+
+void WidgetRunUser::setProgressPosition(ProgressBar bar, int position)
+{
+    QProgressBar *progress = bar == ProgressBar::GParte ? m_window.GParte : m_window.GTodos;
+    progress->setValue(std::clamp(position, progress->minimum(), progress->maximum()));
+}
+
+void WidgetRunUser::setStatusText(const QString &text)
+{
+    m_window.lblStatus->setText(text);
+    m_window.lblStatus->repaint();
+}
+
+void WidgetRunUser::showWait()
+{
+    m_wait = std::make_unique<WaitWindowScope>(&m_window);
+}
+
+void WidgetRunUser::hideWait()
+{
+    m_wait.reset();
+}
+
+void WidgetRunUser::processEvents()
+{
+    QApplication::processEvents();
+}
+
+void WidgetRunUser::fileWritten(const QString &path)
+{
+    m_window.m_filesWritten.append(path);
+}
+
+void WidgetRunUser::showReport(const MemTable &receita, const MemTable &despesa, const MemTable &despesaSub)
+{
+    const std::unique_ptr<PagedReport> Relatorio = buildBimonthlyReport(receita, despesa, despesaSub);
+    ImprimeRelatorio(&m_window, *Relatorio);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "run_user.h"
+
+#include <memory>
+
+class TfrmGerarBimestral;
+class WaitWindowScope;
+
+// The bimonthly window's side of a run: messages through the message
+// service, the status list, the progress bars, lblStatus, the wait window and
+// the preview report.
+class WidgetRunUser : public RunUser {
+public:
+    explicit WidgetRunUser(TfrmGerarBimestral &window);
+    ~WidgetRunUser() override;
+
+    void runStarted() override;
+    void runFinished() override;
+    void message(const QString &text, FocusField focus) override;
+    void catalogueMissing(const QString &text) override;
+    void valueFileWarning(const QString &text) override;
+    void clearStatus() override;
+    void ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int Erros) override;
+    void setProgressMaximum(ProgressBar bar, int maximum) override;
+    void setProgressPosition(ProgressBar bar, int position) override;
+    void setStatusText(const QString &text) override;
+    void showWait() override;
+    void hideWait() override;
+    void processEvents() override;
+    void fileWritten(const QString &path) override;
+    void showReport(const MemTable &receita, const MemTable &despesa, const MemTable &despesaSub) override;
+
+private:
+    TfrmGerarBimestral &m_window;
+    std::unique_ptr<WaitWindowScope> m_wait;
+};
