@@ -44,6 +44,7 @@ int runApplication(const QStringList &launchArgs, const InstallationConfig &conf
 {
     QApplication::setApplicationName(QStringLiteral("Gerador de Arquivos - SIOPS"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
 
     // The first configuration lookup (inside the data module) installs the
