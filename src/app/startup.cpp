@@ -8,6 +8,7 @@
 #include "db/data_module.h"
 #include "errors/app_exception.h"
 #include "errors/siops_application.h"
+#include "generation/gerar_bimestral_window.h"
 
 #include <QApplication>
 #include <QFont>
@@ -66,6 +67,7 @@ int runApplication(const QStringList &launchArgs, const InstallationConfig &conf
     TfrmPrincipalSIOPS2017 mainWindow(launchArgs);
     mainWindow.setProgramFiles(config.programFolder(), QCoreApplication::applicationFilePath());
     mainWindow.setClientSource([&dm] { return readClient(*dm); });
+    mainWindow.setBimonthlyWindowFactory([&dm](QWidget *parent) { return new TfrmGerarBimestral(*dm, parent); });
     QObject::connect(&mainWindow, &TfrmPrincipalSIOPS2017::closed, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -33,6 +35,8 @@ struct Seen {
     bool handlerHost = false;
     bool imageModule = false;
     bool waitWindowHidden = false;
+    QString openedChild;
+    bool childMaximized = false;
 };
 
 // Inspects the main window once the loop runs, then closes it.
@@ -56,6 +60,11 @@ void inspectAndClose(Seen &seen)
         seen.imageModule = TDMImg::instance() && !TDMImg::instance()->ImgGeral32x32.isEmpty();
         const TfrmAguardeVista *wait = main->findChild<TfrmAguardeVista *>(QStringLiteral("frmAguardeVista"));
         seen.waitWindowHidden = wait && !wait->isVisible();
+        main->findChild<QToolButton *>(QStringLiteral("spGeraBim"))->click();
+        if (QMdiSubWindow *child = main->mdiArea()->currentSubWindow()) {
+            seen.openedChild = child->widget()->objectName();
+            seen.childMaximized = child->isMaximized();
+        }
         main->close();
         *look = nullptr;   // breaks the self-reference
     };
@@ -105,6 +114,8 @@ TEST_F(Startup, OpensTheMainWindowOnTheInstallation)
     EXPECT_TRUE(seen.handlerHost);
     EXPECT_TRUE(seen.imageModule);
     EXPECT_TRUE(seen.waitWindowHidden);
+    EXPECT_EQ(QStringLiteral("frmGerarBimestral"), seen.openedChild);
+    EXPECT_TRUE(seen.childMaximized);
     EXPECT_TRUE(SiopsApplication::hasUnhandledErrorHandler());
 }
 
