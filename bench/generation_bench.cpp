@@ -1,0 +1,148 @@
+// generation_bench: a sixth-bimester generation (both sections, consolidated)
+// on a fixture municipality 50 times the demo's size, against the same
+// statements run alone on the same connection. Prints both times, their
+// ratio (target <= 1.15) and the peak memory (target < 200 MB).
+
+#include "fixture_builder.h"
+
+#include "config/installation_config.h"
+#include "db/data_module.h"
+#include "generation/bimonthly_run.h"
+#include "generation/expense_statements.h"
+#include "generation/revenue_statements.h"
+#include "generation/run_user.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Nobody watching: the run's own work only.
+class QuietUser : public RunUser {
+public:
+    QStringList messages;
+    void runStarted() override {}
+    void runFinished() override {}
+    void message(const QString &text, FocusField) override { messages << text; }
+    void catalogueMissing(const QString &text) override { messages << text; }
+    void valueFileWarning(const QString &text) override { messages << text; }
+    void clearStatus() override {}
+    void ESCREVE_ESTATUS(const QString &, const QString &, int, int) override {}
+    void setProgressMaximum(ProgressBar, int) override {}
+    void setProgressPosition(ProgressBar, int) override {}
+    void setStatusText(const QString &) override {}
+    void showWait() override {}
+    void hideWait() override {}
+    void processEvents() override {}
+    void fileWritten(const QString &) override {}
+    void showReport(const MemTable &, const MemTable &, const MemTable &) override {}
+};
+
+// The statements a sixth-bimester run sends, in its order, with its parameters.
+double statementsAlone(Tdm &dm)
+{
+    const SqlParams bimester{{"DATAINI", QDate(2017, 1, 1)}, {"DATAFIM", QDate(2017, 12, 31)}};
+    const SqlParams nextYear{{"DATAINI", QDate(2018, 1, 1)}, {"DATAFIM", QDate(2018, 12, 31)}};
+    const SqlParams nextNovember{{"DATAINI", QDate(2018, 11, 1)}, {"DATAFIM", QDate(2018, 12, 31)}};
+    QElapsedTimer t;
+    t.start();
+    dm.qrCliente();
+    dm.Conexao().query(revenueCountStatement(QStringLiteral("2017"), false));
+    dm.ConexaoSeg().query(revenueCountStatement(QStringLiteral("2017"), true));
+    dm.Conexao().query(expenseCountStatement());
+    dm.ConexaoSeg().query(expenseCountStatement());
+    dm.Conexao().query(revenueBimesterStatement(dm.fragments(), QStringLiteral("2017"), QStringLiteral("31.12.2017"), false),
+                       bimester);
+    dm.ConexaoSeg().query(revenueFollowingStatement(dm.fragments(), false), nextYear);
+    dm.Conexao().query(despesaBimesterStatement(false), bimester);
+    dm.ConexaoSeg().query(despesaFollowingStatement(false), nextNovember);
+    dm.Conexao().query(subFuncBimesterStatement(false), bimester);
+    dm.ConexaoSeg().query(subFuncFollowingStatement(false), nextNovember);
+    return t.nsecsElapsed() / 1e6;
+}
+
+double wholeRun(Tdm &dm, const QString &output)
+{
+    QuietUser user;
+    BimonthlyRun run(dm, user);
+    BimonthlyParams p;
+    p.bimesterIndex = 5;
+    p.edIBGE = QStringLiteral("431234");
+    p.edVersao = QStringLiteral("1.3.0");
+    p.edCaminho = output;
+    QElapsedTimer t;
+    t.start();
+    const RunOutcome outcome = run.run(p);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (outcome != RunOutcome::Success) {
+        std::fprintf(stderr, "a geração não terminou com sucesso: %s\n", qPrintable(user.messages.join(" | ")));
+        std::exit(1);
+    }
+    return ms;
+}
+
+double fastest(const std::vector<double> &v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("inst"));
+    const int scale = 50;
+
+    // Built in a child process, so the peak memory below is the generation's.
+    QElapsedTimer build;
+    build.start();
+    const pid_t child = fork();
+    if (child == 0) {
+        FixtureOptions options;
+        options.scale = scale;
+        buildInstallation(folder, options);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "não foi possível montar a instalação de teste\n");
+        return 1;
+    }
+    std::printf("instalação (escala %d): %.0f ms\n", scale, build.nsecsElapsed() / 1e6);
+
+    QCoreApplication app(argc, argv);
+    const QString output = dir.filePath(QStringLiteral("saida")) + QLatin1Char('/');
+    QDir().mkpath(output);
+    Tdm dm{InstallationConfig(folder)};
+
+    // The revenue statement alone takes about a minute at this size: a warm-up
+    // for the page cache, then two of each, alternated.
+    statementsAlone(dm);
+    std::vector<double> runs, alone;
+    for (int i = 0; i < 2; ++i) {
+        runs.push_back(wholeRun(dm, output));
+        alone.push_back(statementsAlone(dm));
+    }
+    const double run = fastest(runs), statements = fastest(alone);
+    std::printf("geração do 6º bimestre (receitas e despesas): %.1f ms (menor de %zu)\n", run, runs.size());
+    std::printf("as mesmas instruções SQL sozinhas:            %.1f ms\n", statements);
+    std::printf("razão: %.3f (meta <= 1,15)\n", run / statements);
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("memória máxima: %.1f MB (meta < 200 MB)\n", usage.ru_maxrss / 1024.0);
+    return 0;
+}
