@@ -46,10 +46,12 @@ QString tokenOf(FieldType type)
     return QStringLiteral("string");
 }
 
+// Shortest text that reads back to the same double, in plain notation as the
+// suite writes it ("600000", not "6e+05").
 QString formatDouble(double v)
 {
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     return QString::fromLatin1(buf, int(res.ptr - buf));
 }
 

@@ -94,6 +94,20 @@ TEST(DataPacket, WritesTheDataPacketLayoutAsUtf8)
     EXPECT_TRUE(xml.contains("<ROW NOME=\"x\"/>")) << xml.toStdString();
 }
 
+TEST(DataPacket, WritesFloatsInPlainNotation)
+{
+    const QVector<FieldDef> fields{{QStringLiteral("V"), FieldType::Float, 0}};
+    const struct { double value; const char *text; } cases[] = {
+        {600000.0, "600000"}, {1234567.5, "1234567.5"}, {-12.3, "-12.3"}, {0.1, "0.1"}, {0.00012, "0.00012"},
+    };
+    for (const auto &c : cases) {
+        MemTable t(fields);
+        t.appendRow({c.value});
+        const QByteArray xml = serializeDataPacket(t);
+        EXPECT_TRUE(xml.contains(QByteArray("<ROW V=\"") + c.text + "\"/>")) << xml.toStdString();
+    }
+}
+
 TEST(DataPacket, ReadsRowStateAndRowsWithMissingAttributes)
 {
     const MemTable t = parseDataPacket(packet("<?xml version=\"1.0\" standalone=\"yes\"?>\n",
