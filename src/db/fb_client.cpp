@@ -7,6 +7,8 @@
 
 #include <ibase.h>
 
+#include <csignal>
+
 namespace fbclient {
 
 Firebird::IMaster *master()
@@ -47,6 +49,24 @@ long firstStatusCode(const Firebird::IStatus *status)
 void rethrowAsDatabaseError(const Firebird::FbException &error)
 {
     throw DatabaseError(statusText(error.getStatus()), firstStatusCode(error.getStatus()));
+}
+
+struct SignalDispositionGuard::Saved {
+    struct sigaction interrupt;
+    struct sigaction terminate;
+};
+
+SignalDispositionGuard::SignalDispositionGuard() : m_saved(new Saved)
+{
+    sigaction(SIGINT, nullptr, &m_saved->interrupt);
+    sigaction(SIGTERM, nullptr, &m_saved->terminate);
+}
+
+SignalDispositionGuard::~SignalDispositionGuard()
+{
+    sigaction(SIGINT, &m_saved->interrupt, nullptr);
+    sigaction(SIGTERM, &m_saved->terminate, nullptr);
+    delete m_saved;
 }
 
 TextCodec::TextCodec(const QString &charset)

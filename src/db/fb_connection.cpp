@@ -74,6 +74,7 @@ struct FbConnection::Impl {
         codec = fbclient::TextCodec(params.charset);
         const QByteArray path = QFile::encodeName(params.database);
         provider = fbclient::master()->getDispatcher();
+        const fbclient::SignalDispositionGuard keepSignals;
         att = guarded([&](ThrowStatusWrapper *status) {
             IXpbBuilder *dpb = fbclient::util()->getXpbBuilder(status, IXpbBuilder::DPB, nullptr, 0);
             struct Disposer {

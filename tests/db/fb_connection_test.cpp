@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <chrono>
 #include <future>
 #include <iterator>
@@ -235,3 +236,23 @@ TEST(FbConnection, OpeningAMissingFileFails)
 }
 
 }  // namespace
+
+namespace {
+void markerHandler(int) {}
+}
+
+// The embedded engine installs its own stop handlers on attach; they must not
+// outlive the attach, or the program ignores a request to stop.
+TEST(FbConnection, AttachingKeepsTheProgramsStopSignals)
+{
+    struct sigaction mine {}, before {}, after {};
+    mine.sa_handler = markerHandler;
+    sigemptyset(&mine.sa_mask);
+    sigaction(SIGTERM, &mine, &before);
+
+    FbConnection db;
+    db.open(paramsFor(installationDatabase(sharedInstallation(), 2017)));
+    sigaction(SIGTERM, &before, &after);
+    EXPECT_EQ(after.sa_handler, &markerHandler);
+    db.close();
+}
