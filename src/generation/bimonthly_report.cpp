@@ -18,6 +18,7 @@ struct SubReport {
     const QVector<ReportColumn> &columns;
     qreal codePercent;   // width of the code column
     qreal fontPoints;
+    qreal cellPadding;   // layout pixels
 };
 
 QTextCharFormat textFormat(qreal points, bool bold)
@@ -30,8 +31,9 @@ QTextCharFormat textFormat(qreal points, bool bold)
     return format;
 }
 
+// Codes and values never break inside; headings wrap.
 void writeCell(QTextTable *table, int row, int column, const QString &text, Qt::Alignment alignment,
-               const QTextCharFormat &format, const QColor &background = QColor())
+               const QTextCharFormat &format, const QColor &background = QColor(), bool wrap = false)
 {
     QTextTableCell cell = table->cellAt(row, column);
     if (background.isValid()) {
@@ -42,6 +44,7 @@ void writeCell(QTextTable *table, int row, int column, const QString &text, Qt::
     QTextCursor cursor = cell.firstCursorPosition();
     QTextBlockFormat block;
     block.setAlignment(alignment);
+    block.setNonBreakableLines(!wrap);
     cursor.setBlockFormat(block);
     cursor.insertText(text, format);
 }
@@ -51,8 +54,8 @@ void appendSubReport(QTextCursor &cursor, const SubReport &sub, bool first)
 {
     // Title band: the title and a rule under it.
     QTextBlockFormat titleBlock;
-    titleBlock.setTopMargin(first ? 0 : 60);
-    titleBlock.setBottomMargin(12);
+    titleBlock.setTopMargin(first ? 0 : 70);
+    titleBlock.setBottomMargin(18);
     titleBlock.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
                            QTextLength(QTextLength::PercentageLength, 100));
     cursor.setBlockFormat(titleBlock);
@@ -66,7 +69,7 @@ void appendSubReport(QTextCursor &cursor, const SubReport &sub, bool first)
     tableFormat.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     tableFormat.setBorderCollapse(true);
     tableFormat.setCellSpacing(0);
-    tableFormat.setCellPadding(7);
+    tableFormat.setCellPadding(sub.cellPadding);
     tableFormat.setHeaderRowCount(1);
     tableFormat.setWidth(QTextLength(QTextLength::PercentageLength, 100));
     QVector<QTextLength> widths{QTextLength(QTextLength::PercentageLength, sub.codePercent)};
@@ -86,7 +89,7 @@ void appendSubReport(QTextCursor &cursor, const SubReport &sub, bool first)
 
     for (int c = 0; c < columns; ++c)
         writeCell(table, 0, c, sub.columns[c].heading, c == 0 ? Qt::AlignLeft : Qt::AlignHCenter, heading,
-                  headingBackground);
+                  headingBackground, true);
 
     QVector<double> sums(columns, 0.0);
     for (int r = 0; r < rows; ++r) {
@@ -160,15 +163,19 @@ std::unique_ptr<PagedReport> buildBimonthlyReport(const MemTable &receita, const
     body.setDefaultFont(QFont(kFont, 8));
 
     QTextCursor cursor(&body);
+    // One edit block: the body is laid out once, not after every cell.
+    cursor.beginEditBlock();
     const SubReport subs[] = {
-        {QStringLiteral("RECEITA "), receita, receitaReportColumns(), 12, 6.5},
-        {QStringLiteral("DESPESA"), despesa, despesaReportColumns(), 25, 8},
-        {QStringLiteral("DESPESA POR SUBFUNÇÃO"), despesaSub, despesaSubReportColumns(), 24, 8},
+        // Ten columns on a portrait page: a smaller type and tighter cells.
+        {QStringLiteral("RECEITA "), receita, receitaReportColumns(), 10.5, 6, 4},
+        {QStringLiteral("DESPESA"), despesa, despesaReportColumns(), 25, 8, 7},
+        {QStringLiteral("DESPESA POR SUBFUNÇÃO"), despesaSub, despesaSubReportColumns(), 24, 8, 7},
     };
     bool first = true;
     for (const SubReport &sub : subs) {
         appendSubReport(cursor, sub, first);
         first = false;
     }
+    cursor.endEditBlock();
     return report;
 }

@@ -3,6 +3,7 @@
 
 #include "gerar_bimestral_window.h"
 
+#include "bimester_items.h"
 #include "gradient_panel.h"
 #include "status_list.h"
 #include "error_log.h"
@@ -124,12 +125,7 @@ QWidget *TfrmGerarBimestral::buildTitlePanel()
     bimestre->setObjectName(QStringLiteral("grpBimestre"));
     cboReferencia = new QComboBox(bimestre);
     cboReferencia->setObjectName(QStringLiteral("cboReferencia"));
-    cboReferencia->addItems({QStringLiteral("1º Bimestre (Janeiro -  Fevereiro)"),
-                             QStringLiteral("2º Bimestre (Março - Abril)"),
-                             QStringLiteral("3º Bimestre (Maio - Junho)"),
-                             QStringLiteral("4º Bimestre (Julho - Agosto)"),
-                             QStringLiteral("5º Bimestre (Setembro - Outubro)"),
-                             QStringLiteral("6º Bimestre (Novembro - Dezembro)")});
+    cboReferencia->addItems(bimesterItems());
     cboReferencia->setPlaceholderText(QStringLiteral(" <Escolha o Mês>"));
     cboReferencia->setCurrentIndex(-1);
     cboReferencia->setMinimumWidth(290);

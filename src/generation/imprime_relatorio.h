@@ -18,6 +18,7 @@ public:
     ReportPreview(PagedReport &report, QWidget *parent = nullptr);
     ~ReportPreview() override;
 
+    PagedReport &report() const { return m_report; }
     QPrintPreviewWidget *preview() const { return m_preview; }
     // Page shown, counting from 1.
     int currentPage() const;

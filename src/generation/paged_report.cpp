@@ -103,6 +103,7 @@ void PagedReport::paintPage(QPainter &painter, int page, int pageCount) const
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = view;
     context.palette.setColor(QPalette::Text, Qt::black);
+    context.palette.setColor(QPalette::Dark, Qt::black);   // horizontal rules
     if (m_highlight.hasSelection()) {
         QAbstractTextDocumentLayout::Selection found;
         found.cursor = m_highlight;

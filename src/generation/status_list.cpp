@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QWidget *legendEntry(int state, const QString &text, QWidget *parent)
@@ -80,6 +82,11 @@ void StatusList::ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, in
     if (CONDICAO == QLatin1String("2")) {
         m_current = new QTreeWidgetItem(m_list, {ARQ});
         setState(m_current, status_pictures::SendoPreenchido);
+        // The widths suit the captions in the original's narrower font; a
+        // longer caption widens its column rather than being cut.
+        const int width = m_list->columnWidth(0);
+        m_list->resizeColumnToContents(0);
+        m_list->setColumnWidth(0, std::max(width, m_list->columnWidth(0)));
         m_list->scrollToItem(m_current);
         QApplication::processEvents();
         m_list->setFocus();

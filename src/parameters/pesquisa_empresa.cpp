@@ -105,8 +105,11 @@ TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(Tdm &dm, QWidget *parent) : QDialog(par
     });
 }
 
-// The list is closed with the window.
-TFrmPesquisaEmpresa::~TFrmPesquisaEmpresa() = default;
+// The list is closed with the window; the grid must not read it afterwards.
+TFrmPesquisaEmpresa::~TFrmPesquisaEmpresa()
+{
+    m_model->setTable(nullptr);
+}
 
 void TFrmPesquisaEmpresa::setVisible(bool visible)
 {

@@ -1,0 +1,557 @@
+#include "installation.h"
+#include "modal.h"
+#include "qt_printers.h"
+#include "report_text.h"
+
+#include "app/message_service.h"
+#include "cli/bimestral.h"
+#include "config/ini_file.h"
+#include "errors/app_error.h"
+#include "errors/siops_application.h"
+#include "generation/bimonthly_report.h"
+#include "generation/erros_window.h"
+#include "generation/gerar_bimestral_window.h"
+#include "generation/help_window.h"
+#include "generation/imprime_relatorio.h"
+#include "generation/paged_report.h"
+#include "generation/status_list.h"
+#include "parameters/pesquisa_empresa.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kGolden = QStringLiteral(SIOPS_GOLDEN_DIR);
+const QString kSuccess = QStringLiteral("Arquivos Gerados Com Sucesso!");
+const QString kFundo = QStringLiteral("Fundo Municipal de Saúde");
+const QString kPrefeitura = QStringLiteral("Prefeitura Municipal de São Ambrósio");
+
+// Windows on one fixture installation; each test starts without parameter
+// file, import tables or value files.
+class GerarBimestral : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_inst = std::make_unique<Installation>(); }
+    static void TearDownTestSuite() { s_inst.reset(); }
+
+    void SetUp() override
+    {
+        QFile::remove(inst().parameterFile());
+        for (const QString &f : inst().importFiles())
+            QFile::remove(inst().folderD() + f);
+        QDir(inst().output).removeRecursively();
+        QDir().mkpath(inst().output);
+    }
+
+    static Installation &inst() { return *s_inst; }
+
+    // Shown and active, as the main window leaves it.
+    static std::unique_ptr<TfrmGerarBimestral> openWindow()
+    {
+        auto window = std::make_unique<TfrmGerarBimestral>(*inst().dm);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return window;
+    }
+
+    // A bimester chosen and every field filled for a consolidated run.
+    static void fill(TfrmGerarBimestral &w, int bimesterIndex)
+    {
+        w.cboReferencia->setCurrentIndex(bimesterIndex);
+        w.edIBGE->setText(QStringLiteral("431234"));
+        w.edVersao->setText(QStringLiteral("1.3.0"));
+        w.edCaminho->setText(inst().output);
+    }
+
+    static QString ini(const QString &key)
+    {
+        return IniFile(inst().parameterFile()).readString(QStringLiteral("SIOPS"), key);
+    }
+
+    static inline std::unique_ptr<Installation> s_inst;
+};
+
+QStringList entryColumns(const QTreeWidgetItem *item)
+{
+    return {item->text(0), item->text(1), item->text(2), item->text(3)};
+}
+
+TEST_F(GerarBimestral, FirstStartShowsTheLayoutWithEmptyFields)
+{
+    const auto w = openWindow();
+    EXPECT_EQ(w->objectName(), QStringLiteral("frmGerarBimestral"));
+    EXPECT_EQ(w->size(), QSize(952, 610));
+    EXPECT_EQ(TfrmGerarBimestral::current(), w.get());
+
+    EXPECT_EQ(w->cboReferencia->currentIndex(), -1);
+    EXPECT_EQ(w->cboReferencia->placeholderText(), QStringLiteral(" <Escolha o Mês>"));
+    QStringList items;
+    for (int i = 0; i < w->cboReferencia->count(); ++i)
+        items << w->cboReferencia->itemText(i);
+    EXPECT_EQ(items, (QStringList{"1º Bimestre (Janeiro -  Fevereiro)", "2º Bimestre (Março - Abril)",
+                                  "3º Bimestre (Maio - Junho)", "4º Bimestre (Julho - Agosto)",
+                                  "5º Bimestre (Setembro - Outubro)", "6º Bimestre (Novembro - Dezembro)"}));
+
+    QStringList groups;
+    for (const QGroupBox *box : w->findChildren<QGroupBox *>())
+        groups << box->title();
+    EXPECT_EQ(groups, (QStringList{" Selecione o Bimestre", " Salvo Arquivos em: ", " Entidade Contábil: ",
+                                   " Versão do SIOPS:", " Código Município SIOPS:"}));
+    EXPECT_EQ(w->lblTitulo->text(), QStringLiteral("SIOPS - BIMESTRAL"));
+    EXPECT_EQ(w->lblVersao->text(), QStringLiteral("SIOPS\nVersão 1.3.0"));
+    EXPECT_EQ(w->lblObs->text(),
+              QStringLiteral("* - Deixe o campo entidade sem preencher para Exportar os Dados Consolidados."));
+    EXPECT_EQ(w->BitHelp->toolTip(), QStringLiteral("Como o que preencher?"));
+
+    // Without a parameter file: empty fields and "..." as the entity name.
+    EXPECT_EQ((QStringList{w->edCaminho->text(), w->edEmpresa->text(), w->edVersao->text(), w->edIBGE->text()}),
+              (QStringList{"", "", "", ""}));
+    EXPECT_EQ(w->lblNome->text(), QStringLiteral("..."));
+    EXPECT_EQ(w->lblStatus->text(), QStringLiteral("..."));
+
+    EXPECT_EQ(w->chReceitas->text(), QStringLiteral("Exportar Receitas"));
+    EXPECT_EQ(w->chDespesas->text(), QStringLiteral("Exportar Despesas"));
+    EXPECT_EQ(w->CheckRel->text(), QStringLiteral("Imprimir Relatórios"));
+    EXPECT_TRUE(w->chReceitas->isChecked());
+    EXPECT_TRUE(w->chDespesas->isChecked());
+    EXPECT_FALSE(w->CheckRel->isChecked());
+
+    EXPECT_EQ(w->btnGeraArq->text(), QStringLiteral("Gerar Arquivos"));
+    EXPECT_EQ(w->btnVisualizar->text(), QStringLiteral("Visualizar Erros"));
+    EXPECT_FALSE(w->btnVisualizar->isVisible());
+    EXPECT_FALSE(w->Memo1->isVisible());
+    EXPECT_FALSE(QFile::exists(inst().parameterFile()));
+}
+
+TEST_F(GerarBimestral, ShowReadsTheParameterFile)
+{
+    const IniFile file(inst().parameterFile());
+    const QStringList keys{"EMPRESA", "NOME", "CAMINHO", "IBGE", "VERSAO"};
+    const QStringList values{"2", kFundo, "/tmp/siops/", "431234", "1.3.0"};
+    for (int i = 0; i < keys.size(); ++i)
+        file.writeString(QStringLiteral("SIOPS"), keys[i], values[i]);
+
+    const auto w = openWindow();
+    EXPECT_EQ((QStringList{w->edEmpresa->text(), w->lblNome->text(), w->edCaminho->text(), w->edIBGE->text(),
+                           w->edVersao->text()}),
+              values);
+}
+
+TEST_F(GerarBimestral, RefusalsShowTheirMessageAndFocusTheField)
+{
+    struct Case {
+        const char *name;
+        int bimester;
+        const char *ibge;
+        const char *versao;
+        QString message;
+        QLineEdit *TfrmGerarBimestral::*field;   // null: the combo
+        bool parameterFileWritten;
+    };
+    const Case cases[] = {
+        {"no bimester", -1, "431234", "1.3.0", "Escolha o Bimestre de Referência !", nullptr, false},
+        {"no municipality", 1, "", "1.3.0", "Informe o Código do Município, Antes de Gerar o Arquivo!",
+         &TfrmGerarBimestral::edIBGE, true},
+        {"version without digits", 1, "431234", "abc",
+         "Informe o Número da Versão do Coletor do SIOPS, Antes de Gerar o Arquivo!", &TfrmGerarBimestral::edVersao,
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const auto w = openWindow();
+        w->cboReferencia->setCurrentIndex(c.bimester);
+        w->edEmpresa->setText(QStringLiteral("2"));
+        w->lblNome->setText(kFundo);
+        w->edIBGE->setText(QString::fromUtf8(c.ibge));
+        w->edVersao->setText(QString::fromUtf8(c.versao));
+        w->edCaminho->setText(inst().output);
+        w->btnGeraArq->setFocus();
+
+        MessageRecorder messages;
+        w->btnGeraArq->click();
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(messages.last().text, c.message);
+        EXPECT_EQ(messages.last().caption, QStringLiteral("Atenção"));
+        EXPECT_EQ(messages.last().icon, MessageIcon::Information);
+        QWidget *expectedFocus = c.field ? static_cast<QWidget *>(w.get()->*c.field) : w->cboReferencia;
+        EXPECT_EQ(w->focusWidget(), expectedFocus);
+        EXPECT_TRUE(w->btnGeraArq->isEnabled());
+        EXPECT_EQ(inst().valueFiles(), QStringList());
+
+        // The values typed are remembered once a bimester is chosen.
+        EXPECT_EQ(QFile::exists(inst().parameterFile()), c.parameterFileWritten);
+        if (c.parameterFileWritten)
+            EXPECT_EQ((QStringList{ini("EMPRESA"), ini("NOME"), ini("CAMINHO"), ini("IBGE"), ini("VERSAO")}),
+                      (QStringList{"2", kFundo, inst().output, QString::fromUtf8(c.ibge), QString::fromUtf8(c.versao)}));
+    }
+}
+
+TEST_F(GerarBimestral, VersionDigitsNameTheValueFile)
+{
+    const auto w = openWindow();
+    fill(*w, 1);
+    w->chDespesas->setChecked(false);
+    MessageRecorder messages;
+    w->btnGeraArq->click();
+    EXPECT_EQ(messages.last().text, kSuccess);
+    EXPECT_EQ(inst().valueFiles(), QStringList{"EXP_17_M431234_1714130_Receita.IMPT"});
+}
+
+TEST_F(GerarBimestral, SixthBimesterRunFillsTheStatusListAndWritesWhatSiopsGerarWrites)
+{
+    const auto w = openWindow();
+    fill(*w, 5);
+    MessageRecorder messages;
+    w->btnGeraArq->click();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text, kSuccess);
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Atenção"));
+
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QList<QStringList> expected{
+        {"Receita da Administração Direta - Bimestral - Exercicio 2017", "11", today, "0"},
+        {"Receita da Administração Direta - Exercicio 2018", "12", today, "0"},
+        {"Despesas da Administração Direta - Bimestral - Exercicio 2017", "6", today, "0"},
+        {"Despesas da Administração Direta - Exercicio 2018", "7", today, "0"},
+        {"Despeas da Administração Direta - Por SubFunção - Bimestral - Exercicio 2017", "4", today, "0"},
+        {"Despesas da Administração Direta - Por SubFunção - Exercicio 2018", "5", today, "0"},
+    };
+    ASSERT_EQ(w->lstStatus->topLevelItemCount(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(entryColumns(w->lstStatus->topLevelItem(i)), expected[i]);
+        EXPECT_EQ(w->lstStatus->topLevelItem(i)->data(0, StatusList::StateRole).toInt(), 1) << i;
+    }
+
+    // The final step: bars at 0, no status text, the button back.
+    EXPECT_EQ(w->GParte->value(), 0);
+    EXPECT_EQ(w->GTodos->value(), 0);
+    EXPECT_EQ(w->lblStatus->text(), QString());
+    EXPECT_TRUE(w->btnGeraArq->isEnabled());
+    EXPECT_FALSE(w->btnVisualizar->isVisible());
+
+    // The value files are the expected ones, byte for byte.
+    const QString golden = kGolden + QStringLiteral("/bimestre6/");
+    const QStringList valueFiles = inst().valueFiles();
+    EXPECT_EQ(valueFiles, QDir(golden).entryList({QStringLiteral("*.IMPT")}, QDir::Files, QDir::Name));
+    for (const QString &name : valueFiles)
+        EXPECT_TRUE(fileBytes(inst().output + name) == fileBytes(golden + name)) << qPrintable(name);
+
+    if (const QString dir = qEnvironmentVariable("SIOPS_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        QDir().mkpath(dir);
+        EXPECT_TRUE(w->grab().save(QDir(dir).filePath(QStringLiteral("geracao_bimestral.png"))));
+        const auto report = buildBimonthlyReport(w->run().cdsGERAR_REC(), w->run().cdsGERAR_DES(),
+                                                 w->run().cdsGERAR_DES_SUB());
+        EXPECT_TRUE(report->pageImage(0, 110).save(QDir(dir).filePath(QStringLiteral("relatorio_bimestral.png"))));
+    }
+
+    // siops-gerar on the same parameters writes the same files and entries.
+    QMap<QString, QByteArray> windowFiles;
+    for (const QString &name : inst().importFiles())
+        windowFiles.insert(name, fileBytes(inst().folderD() + name));
+    for (const QString &name : valueFiles)
+        windowFiles.insert(name, fileBytes(inst().output + name));
+    const QString gerarOutput = inst().dir.filePath(QStringLiteral("gerar")) + QLatin1Char('/');
+    QDir().mkpath(gerarOutput);
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    const InstallationConfig config(inst().root);
+    CliContext context{config,
+                       {"--bimestre", "6", "--municipio", "431234", "--versao", "1.3.0", "--saida", gerarOutput},
+                       outStream,
+                       errStream};
+    ASSERT_EQ(bimestral(context), 0) << qPrintable(err);
+    QMap<QString, QByteArray> gerarFiles;
+    for (const QString &name : inst().importFiles())
+        gerarFiles.insert(name, fileBytes(inst().folderD() + name));
+    for (const QString &name : QDir(gerarOutput).entryList(QDir::Files, QDir::Name))
+        gerarFiles.insert(name, fileBytes(gerarOutput + name));
+    EXPECT_EQ(windowFiles.keys(), gerarFiles.keys());
+    EXPECT_TRUE(windowFiles == gerarFiles);
+
+    QStringList gerarEntries, windowEntries;
+    for (const QString &line : out.split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("Status: ")))
+            gerarEntries << line.mid(8);
+    for (const QStringList &e : expected)
+        windowEntries << QStringLiteral("%1 | %2 linhas | %3 | Gerado com Sucesso").arg(e[0], e[1], e[2]);
+    EXPECT_EQ(windowEntries, gerarEntries);
+}
+
+TEST_F(GerarBimestral, GerarArquivosIsDisabledWhileTheRunIsInProgress)
+{
+    const auto w = openWindow();
+    fill(*w, 1);
+    w->chDespesas->setChecked(false);
+    MessageRecorder messages;
+
+    // Runs at the run's first pause for window messages; the second click
+    // must not start a run inside the running one.
+    int checks = 0;
+    bool enabledDuringRun = true;
+    QTimer::singleShot(0, w.get(), [&] {
+        ++checks;
+        enabledDuringRun = w->btnGeraArq->isEnabled();
+        EXPECT_TRUE(w->isRunning());
+        QTest::mouseClick(w->btnGeraArq, Qt::LeftButton);
+    });
+    w->btnGeraArq->click();
+
+    EXPECT_EQ(checks, 1);
+    EXPECT_FALSE(enabledDuringRun);
+    EXPECT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text, kSuccess);
+    EXPECT_TRUE(w->btnGeraArq->isEnabled());
+    EXPECT_FALSE(w->isRunning());
+}
+
+TEST_F(GerarBimestral, ImprimirRelatoriosForcesBothSectionsAndShowsThePreview)
+{
+    const auto w = openWindow();
+    w->chDespesas->setChecked(false);
+    w->CheckRel->click();
+    EXPECT_TRUE(w->chReceitas->isChecked());
+    EXPECT_TRUE(w->chDespesas->isChecked());
+    EXPECT_FALSE(w->chReceitas->isEnabled());
+    EXPECT_FALSE(w->chDespesas->isEnabled());
+
+    fill(*w, 1);
+    MessageRecorder messages;
+    QString previewTitle;
+    QStringList titles;
+    QList<int> lines;
+    onNextModal([&](QWidget *modal) {
+        if (auto *preview = qobject_cast<ReportPreview *>(modal)) {
+            previewTitle = preview->windowTitle();
+            const ReportText text(preview->report().body());
+            titles = text.paragraphs;
+            for (const auto &table : text.tables)
+                lines << int(table.size());
+        }
+        modal->close();
+    });
+    w->btnGeraArq->click();
+    EXPECT_EQ(messages.last().text, kSuccess);
+    EXPECT_EQ(previewTitle, QStringLiteral("SIOPS - BIMESTRAL"));
+    EXPECT_EQ(titles, (QStringList{"RECEITA ", "DESPESA", "DESPESA POR SUBFUNÇÃO"}));
+    // Headings, one line per row of the run's tables, the sums.
+    EXPECT_EQ(lines, (QList<int>{w->run().cdsGERAR_REC().rowCount() + 2, w->run().cdsGERAR_DES().rowCount() + 2,
+                                 w->run().cdsGERAR_DES_SUB().rowCount() + 2}));
+    EXPECT_GT(w->run().cdsGERAR_DES().rowCount(), 0);
+
+    // Unchecked: both boxes back, keeping their state.
+    w->CheckRel->click();
+    EXPECT_TRUE(w->chReceitas->isEnabled());
+    EXPECT_TRUE(w->chDespesas->isEnabled());
+    EXPECT_TRUE(w->chReceitas->isChecked());
+    EXPECT_TRUE(w->chDespesas->isChecked());
+}
+
+TEST_F(GerarBimestral, ClearingTheEntityClearsItsName)
+{
+    const auto w = openWindow();
+    w->edEmpresa->setText(QStringLiteral("2"));
+    w->lblNome->setText(kFundo);
+    w->edEmpresa->setFocus();
+    w->edIBGE->setFocus();
+    EXPECT_EQ(w->lblNome->text(), kFundo);
+
+    w->edEmpresa->setFocus();
+    w->edEmpresa->setText(QStringLiteral("   "));
+    w->edIBGE->setFocus();
+    EXPECT_EQ(w->lblNome->text(), QString());
+
+    fill(*w, 1);
+    w->edIBGE->clear();
+    MessageRecorder messages;
+    w->btnGeraArq->click();
+    EXPECT_EQ(ini("NOME"), QString());
+}
+
+TEST_F(GerarBimestral, EntitySearchCopiesTheChosenEntity)
+{
+    enum class Action { EnterOnSecondRow, DoubleClickFirstRow, OkButton, Escape, CancelButton };
+    struct Case {
+        const char *name;
+        Action action;
+        QString empresa;
+        QString nome;
+    };
+    const Case cases[] = {
+        {"Enter", Action::EnterOnSecondRow, "1", kPrefeitura},
+        {"double click", Action::DoubleClickFirstRow, "2", kFundo},
+        {"Ok", Action::OkButton, "2", kFundo},
+        {"Esc", Action::Escape, "7", "Antiga"},
+        {"Cancela", Action::CancelButton, "7", "Antiga"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto w = openWindow();
+        w->edEmpresa->setText(QStringLiteral("7"));
+        w->lblNome->setText(QStringLiteral("Antiga"));
+        w->edIBGE->setFocus();
+
+        QStringList listed;
+        onNextModal([&](QWidget *modal) {
+            auto *search = qobject_cast<TFrmPesquisaEmpresa *>(modal);
+            if (!search) {
+                modal->close();
+                return;
+            }
+            for (int r = 0; r < search->cdsLocEmpresa().rowCount(); ++r)
+                listed << search->cdsLocEmpresa().text(r, QStringLiteral("NOME"));
+            QTableView *grid = search->gridpesquisa;
+            switch (c.action) {
+            case Action::EnterOnSecondRow:
+                grid->selectRow(1);
+                QTest::keyClick(grid, Qt::Key_Return);
+                break;
+            case Action::DoubleClickFirstRow: {
+                grid->selectRow(1);
+                const QPoint centre = grid->visualRect(grid->model()->index(0, 1)).center();
+                // A real double click: press and release, then the second click.
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre);
+                break;
+            }
+            case Action::OkButton: search->btnOk->click(); break;
+            case Action::Escape: QTest::keyClick(search, Qt::Key_Escape); break;
+            case Action::CancelButton: search->btnCancela->click(); break;
+            }
+        });
+        w->btnEntidade->click();
+
+        EXPECT_EQ(listed, (QStringList{kFundo, kPrefeitura}));
+        EXPECT_EQ(w->edEmpresa->text(), c.empresa);
+        EXPECT_EQ(w->lblNome->text(), c.nome);
+        EXPECT_EQ(w->focusWidget(), w->edEmpresa);
+        EXPECT_TRUE(w->findChildren<TFrmPesquisaEmpresa *>().isEmpty()) << "the search window is freed";
+    }
+}
+
+TEST_F(GerarBimestral, TheBimesterIsChosenWithTheMouseOnly)
+{
+    const auto w = openWindow();
+    QComboBox *combo = w->cboReferencia;
+    const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_6,
+                            Qt::Key_2, Qt::Key_Space};
+    auto typeEverything = [&](QWidget *target) {
+        for (Qt::Key key : keys)
+            QTest::keyClick(target, key);
+        QTest::keyClicks(target, QStringLiteral("3º"));
+    };
+    combo->setFocus();
+    typeEverything(combo);
+    EXPECT_EQ(combo->currentIndex(), -1);
+
+    // A click on an item of the open list chooses it.
+    combo->showPopup();
+    QAbstractItemView *view = combo->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(2, 0)).center());
+    EXPECT_EQ(combo->currentIndex(), 2);
+
+    typeEverything(combo);
+    EXPECT_EQ(combo->currentIndex(), 2);
+    combo->showPopup();
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    combo->hidePopup();
+    EXPECT_EQ(combo->currentIndex(), 2);
+}
+
+TEST_F(GerarBimestral, RunErrorsReachTheApplicationHandlerAfterTheWindowIsReset)
+{
+    // A damaged subfunction catalogue: the first two sections are done when
+    // the third fails.
+    const QString catalogue = inst().catalogueFolder() + QStringLiteral("SIOPS_DESPESA_SUB_2017.XML");
+    const QByteArray original = fileBytes(catalogue);
+    {
+        QFile damaged(catalogue);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("<DATAPACKET Version=\"2.0\"><METADATA>");
+    }
+    QString reported;
+    bool enabledWhenReported = false;
+    const auto w = openWindow();
+    SiopsApplication::setUnhandledErrorHandler([&](const std::exception &error) {
+        reported = QString::fromUtf8(error.what());
+        enabledWhenReported = w->btnGeraArq->isEnabled();
+    });
+    fill(*w, 1);
+    MessageRecorder messages;
+    QTest::mouseClick(w->btnGeraArq, Qt::LeftButton);
+
+    SiopsApplication::setUnhandledErrorHandler({});
+    QFile restored(catalogue);
+    ASSERT_TRUE(restored.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    restored.write(original);
+    restored.close();
+
+    EXPECT_FALSE(reported.isEmpty());
+    EXPECT_TRUE(enabledWhenReported);
+    EXPECT_FALSE(w->isRunning());
+    EXPECT_EQ(messages.count(), 0);
+    EXPECT_EQ(inst().valueFiles(),
+              (QStringList{"EXP_17_M431234_1714130_Receita.IMPT", "EXP_18_M431234_1714130_Despesa.IMPT"}));
+}
+
+TEST_F(GerarBimestral, HelpAndErrorWindows)
+{
+    const auto w = openWindow();
+
+    QString helpTitle;
+    bool helpPicture = false;
+    onNextModal([&](QWidget *modal) {
+        if (auto *help = qobject_cast<TfrmHelp *>(modal)) {
+            helpTitle = help->windowTitle();
+            helpPicture = !help->Image1->pixmap().isNull();
+        }
+        modal->close();
+    });
+    w->BitHelp->click();
+    EXPECT_EQ(helpTitle, QStringLiteral("Ajuda"));
+    EXPECT_TRUE(helpPicture);
+
+    // The log is copied into the error window ("Visualizar Erros").
+    w->ESCREVE_ERRO(QStringLiteral("Conta sem relacionamento"), QStringLiteral("P"));
+    QString copied;
+    onNextModal([&](QWidget *modal) {
+        if (auto *erros = qobject_cast<TFrmErros *>(modal))
+            copied = erros->Memo1->toPlainText();
+        modal->close();
+    });
+    w->btnVisualizarClick();
+    EXPECT_EQ(copied, w->Memo1->toPlainText());
+    EXPECT_TRUE(copied.endsWith(QStringLiteral("\nConta sem relacionamento")));
+}
+
+TEST_F(GerarBimestral, DestroyingTheWindowClearsTheCurrentInstance)
+{
+    auto *w = new TfrmGerarBimestral(*inst().dm);
+    EXPECT_EQ(TfrmGerarBimestral::current(), w);
+    EXPECT_TRUE(w->testAttribute(Qt::WA_DeleteOnClose));
+    w->show();
+    QPointer<TfrmGerarBimestral> alive(w);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(TfrmGerarBimestral::current(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "qt_printers.h"
+
+#include "generation/imprime_relatorio.h"
+#include "generation/paged_report.h"
+
+#include <QFile>
+#include <QPrintPreviewWidget>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Three pages of numbered lines; "ALVO" stands on the last page only.
+std::unique_ptr<PagedReport> threePages()
+{
+    auto report = std::make_unique<PagedReport>(QStringLiteral("Relatório de teste"));
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i)
+        lines << QStringLiteral("linha %1").arg(i);
+    QTextDocument &body = report->body();
+    body.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+    body.setPlainText(lines.join(QLatin1Char('\n')));
+    while (report->pageCount() < 3) {
+        QTextCursor(&body).insertText(QStringLiteral("mais\n"));
+    }
+    QTextCursor end(&body);
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("\nALVO"));
+    return report;
+}
+
+TEST(ReportPreview, ContinuousPagesAtFullSize)
+{
+    const auto report = threePages();
+    ReportPreview preview(*report);
+    preview.show();
+    EXPECT_EQ(preview.preview()->viewMode(), QPrintPreviewWidget::SinglePageView);
+    EXPECT_EQ(preview.preview()->zoomMode(), QPrintPreviewWidget::CustomZoom);
+    EXPECT_DOUBLE_EQ(preview.preview()->zoomFactor(), 1.0);
+    EXPECT_EQ(preview.preview()->pageCount(), report->pageCount());
+    EXPECT_EQ(preview.btnExportar->text(), QStringLiteral("Exportar PDF"));
+}
+
+TEST(ReportPreview, SearchShowsThePageOfTheText)
+{
+    const auto report = threePages();
+    ASSERT_GE(report->pageCount(), 3);
+    ReportPreview preview(*report);
+    preview.show();
+    EXPECT_EQ(preview.currentPage(), 1);
+
+    EXPECT_TRUE(preview.findNext(QStringLiteral("alvo")));
+    EXPECT_EQ(preview.currentPage(), report->pageCount());
+
+    // The next search wraps round to the first occurrence.
+    EXPECT_TRUE(preview.findNext(QStringLiteral("linha 1")));
+    EXPECT_EQ(preview.currentPage(), 1);
+
+    EXPECT_FALSE(preview.findNext(QStringLiteral("inexistente")));
+}
+
+TEST(ReportPreview, ExportsPdf)
+{
+    const auto report = threePages();
+    ReportPreview preview(*report);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("relatorio.pdf"));
+    ASSERT_TRUE(preview.exportPdf(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), report->pageCount())
+        << "one PDF page per report page";
+    EXPECT_TRUE(pdf.contains("pdfaid:part"));   // PDF/A
+
+    EXPECT_FALSE(preview.exportPdf(dir.filePath(QStringLiteral("sem-pasta/relatorio.pdf"))));
+}
+
+} // namespace

@@ -1,0 +1,20 @@
+#include "errors/siops_application.h"
+
+#include <QFont>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+// The window tests run on the offscreen platform with the program's own
+// locale, style and font, so the screenshots show what a user sees.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    SiopsApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
