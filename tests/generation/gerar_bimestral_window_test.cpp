@@ -196,9 +196,10 @@ TEST_F(GerarBimestral, RefusalsShowTheirMessageAndFocusTheField)
 
         // The values typed are remembered once a bimester is chosen.
         EXPECT_EQ(QFile::exists(inst().parameterFile()), c.parameterFileWritten);
-        if (c.parameterFileWritten)
+        if (c.parameterFileWritten) {
             EXPECT_EQ((QStringList{ini("EMPRESA"), ini("NOME"), ini("CAMINHO"), ini("IBGE"), ini("VERSAO")}),
                       (QStringList{"2", kFundo, inst().output, QString::fromUtf8(c.ibge), QString::fromUtf8(c.versao)}));
+        }
     }
 }
 
