@@ -512,6 +512,53 @@ TEST_F(GerarBimestral, RunErrorsReachTheApplicationHandlerAfterTheWindowIsReset)
               (QStringList{"EXP_17_M431234_1714130_Receita.IMPT", "EXP_18_M431234_1714130_Despesa.IMPT"}));
 }
 
+TEST_F(GerarBimestral, CatalogueAndValueFileMessages)
+{
+    const QString catalogue = inst().catalogueFolder() + QStringLiteral("SIOPS_RECEITA_2017.XML");
+    struct Case {
+        const char *name;
+        bool hideCatalogue;
+        bool blockValueFile;   // a folder stands where the value file goes
+        QString text;
+        QString caption;
+        MessageIcon icon;
+        bool ownedByTheWindow;
+    };
+    const Case cases[] = {
+        {"catalogue missing", true, false,
+         QStringLiteral("Arquivo de Parametro Não Encontrado!\r\nFaça uma Atualização do Módulo \"Arquivos Auxiliares "
+                        "(Quetral)\""),
+         QStringLiteral("Atenção"), MessageIcon::Information, false},
+        {"value file not written", false, true,
+         QStringLiteral("Não foi possivel inserir registro no arquivo de importação \"SIOPS\".\r\nSe o aplicativo do "
+                        "\"SIOPS\" estiver em execução feche-o e tente novamente!"),
+         QStringLiteral("Aviso"), MessageIcon::Warning, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto w = openWindow();
+        fill(*w, 1);
+        if (c.hideCatalogue) {
+            ASSERT_TRUE(QFile::rename(catalogue, catalogue + QStringLiteral(".fora")));
+        }
+        if (c.blockValueFile) {
+            ASSERT_TRUE(QDir().mkpath(inst().output + QStringLiteral("EXP_17_M431234_1714130_Receita.IMPT")));
+        }
+        MessageRecorder messages;
+        w->btnGeraArq->click();
+        if (c.hideCatalogue) {
+            QFile::rename(catalogue + QStringLiteral(".fora"), catalogue);
+        }
+
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(messages.last().text, c.text);
+        EXPECT_EQ(messages.last().caption, c.caption);
+        EXPECT_EQ(messages.last().icon, c.icon);
+        EXPECT_EQ(messages.last().owner.data(), c.ownedByTheWindow ? w.get() : nullptr);
+        EXPECT_TRUE(w->btnGeraArq->isEnabled());
+    }
+}
+
 TEST_F(GerarBimestral, HelpAndErrorWindows)
 {
     const auto w = openWindow();
