@@ -4,6 +4,7 @@
 #include "error_report.h"
 #include "imprime_relatorio.h"
 #include "paged_report.h"
+#include "user_action.h"
 #include "app/pictures.h"
 #include "db/data_module.h"
 
@@ -61,7 +62,7 @@ TFrmErros::TFrmErros(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     buttons->addWidget(BitBtn2);
     column->addLayout(buttons);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TFrmErros::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { userAction([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &TFrmErros::BitBtn2Click);
 
     // Centred on the screen.

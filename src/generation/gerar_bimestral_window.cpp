@@ -4,6 +4,7 @@
 #include "error_log.h"
 #include "help_window.h"
 #include "status_list.h"
+#include "user_action.h"
 #include "widget_run_user.h"
 #include "config/ini_file.h"
 #include "db/data_module.h"
@@ -49,12 +50,12 @@ TfrmGerarBimestral::TfrmGerarBimestral(Tdm &dm, QWidget *parent)
     resize(ClientWidth, ClientHeight);
     buildUi();
 
-    connect(btnAbrir, &QToolButton::clicked, this, &TfrmGerarBimestral::btnAbrirClick);
-    connect(btnEntidade, &QToolButton::clicked, this, &TfrmGerarBimestral::btnEntidadeClick);
-    connect(BitHelp, &QToolButton::clicked, this, &TfrmGerarBimestral::BitHelpClick);
+    connect(btnAbrir, &QToolButton::clicked, this, [this] { userAction([this] { btnAbrirClick(); }); });
+    connect(btnEntidade, &QToolButton::clicked, this, [this] { userAction([this] { btnEntidadeClick(); }); });
+    connect(BitHelp, &QToolButton::clicked, this, [this] { userAction([this] { BitHelpClick(); }); });
     connect(CheckRel, &QCheckBox::toggled, this, &TfrmGerarBimestral::CheckRelClick);
-    connect(btnGeraArq, &QPushButton::clicked, this, &TfrmGerarBimestral::btnGeraArqClick);
-    connect(btnVisualizar, &QPushButton::clicked, this, &TfrmGerarBimestral::btnVisualizarClick);
+    connect(btnGeraArq, &QPushButton::clicked, this, [this] { userAction([this] { btnGeraArqClick(); }); });
+    connect(btnVisualizar, &QPushButton::clicked, this, [this] { userAction([this] { btnVisualizarClick(); }); });
 
     s_current = this;
 }
@@ -75,7 +76,7 @@ void TfrmGerarBimestral::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        FormShow();
+        userAction([this] { FormShow(); });
     }
 }
 
@@ -213,8 +214,8 @@ void TfrmGerarBimestral::CheckRelClick()
 
 void TfrmGerarBimestral::btnGeraArqClick()
 {
-    // Errors other than the run's own refusals go on to the application's
-    // handler; the run has reset the window by then.
+    // Errors other than the run's own refusals are thrown on to the
+    // application's handler; the run has reset the window by then.
     m_run->run(params());
 }
 

@@ -12,7 +12,7 @@
 // the action left open is closed two seconds later, so a failing test ends.
 inline void onNextModal(std::function<void(QWidget *)> action)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(qApp);
     const QDeadlineTimer deadline(10000);
     QObject::connect(timer, &QTimer::timeout, [timer, deadline, action] {
         QWidget *modal = QApplication::activeModalWidget();
