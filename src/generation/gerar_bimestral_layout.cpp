@@ -177,7 +177,7 @@ QWidget *TfrmGerarBimestral::buildParameterPanel()
     QFont nameFont = lblNome->font();
     nameFont.setBold(true);
     lblNome->setFont(nameFont);
-    lblNome->setMinimumWidth(200);
+    lblNome->setMinimumWidth(120);
     entidade->layout()->addWidget(edEmpresa);
     entidade->layout()->addWidget(btnEntidade);
     static_cast<QHBoxLayout *>(entidade->layout())->addSpacing(6);
@@ -208,6 +208,7 @@ QWidget *TfrmGerarBimestral::buildParameterPanel()
     lblObs = new QLabel(QStringLiteral("* - Deixe o campo entidade sem preencher para Exportar os Dados Consolidados."), panel);
     lblObs->setObjectName(QStringLiteral("lblObs"));
     lblObs->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
+    lblObs->setWordWrap(true);   // a narrower MDI area wraps the note instead of cutting the window
     options->addWidget(lblObs);
     auto *checks = new QHBoxLayout;
     checks->setSpacing(22);
