@@ -1,4 +1,5 @@
 #include "installation.h"
+#include "run_fixture.h"
 #include "modal.h"
 #include "qt_printers.h"
 #include "report_text.h"
@@ -42,22 +43,8 @@ const QString kPrefeitura = QStringLiteral("Prefeitura Municipal de São Ambrós
 
 // Windows on one fixture installation; each test starts without parameter
 // file, import tables or value files.
-class GerarBimestral : public ::testing::Test {
+class GerarBimestral : public SharedInstallationTest {
 protected:
-    static void SetUpTestSuite() { s_inst = std::make_unique<Installation>(); }
-    static void TearDownTestSuite() { s_inst.reset(); }
-
-    void SetUp() override
-    {
-        QFile::remove(inst().parameterFile());
-        for (const QString &f : inst().importFiles())
-            QFile::remove(inst().folderD() + f);
-        QDir(inst().output).removeRecursively();
-        QDir().mkpath(inst().output);
-    }
-
-    static Installation &inst() { return *s_inst; }
-
     // Shown and active, as the main window leaves it.
     static std::unique_ptr<TfrmGerarBimestral> openWindow()
     {
@@ -82,8 +69,6 @@ protected:
     {
         return IniFile(inst().parameterFile()).readString(QStringLiteral("SIOPS"), key);
     }
-
-    static inline std::unique_ptr<Installation> s_inst;
 };
 
 QStringList entryColumns(const QTreeWidgetItem *item)
