@@ -36,21 +36,16 @@ QString folder(const InstallationConfig &config, const char *code, bool *ok = nu
     }
 }
 
-bool opens(const InstallationConfig &config, const QString &database)
+// " - ok" or " - não encontrado"; a local file that exists but did not open
+// gets the likely reason, which is what the support person needs next.
+QString databaseState(bool opens, const QString &database)
 {
-    try {
-        const DbLogin login = DbLogin::fromConfig(config);
-        ConnectionParams params;
-        params.database = database;
-        params.user = login.user;
-        params.password = login.password;
-        FbConnection connection;
-        connection.open(params);
-        connection.close();
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    if (opens)
+        return QStringLiteral(" - ok");
+    if (QFileInfo(database).isFile())
+        return QStringLiteral(" - não encontrado (o arquivo existe, mas não abriu: "
+                              "em uso por outro programa ou sem permissão de acesso)");
+    return QStringLiteral(" - não encontrado");
 }
 
 // "<n> linhas", "ausente" or "inválido: <motivo>"; ok when it loads.
@@ -89,8 +84,8 @@ int diagnostico(CliContext &context)
     const QString ano = config.value(QStringLiteral("Ano"));
     bool currentFolder = false;
     const QString current = folder(config, "B", &currentFolder) + QStringLiteral("ZOPA") + ano + QStringLiteral(".FDB");
-    const bool currentOk = currentFolder && opens(config, current);
-    out << "Banco atual: " << current << (currentOk ? " - ok" : " - não encontrado") << "\n";
+    const bool currentOk = currentFolder && databaseOpens(config, current);
+    out << "Banco atual: " << current << databaseState(currentOk, current) << "\n";
 
     bool nextFolder = false;
     const QString nextFolderPath = folder(config, "BS", &nextFolder);
@@ -98,8 +93,8 @@ int diagnostico(CliContext &context)
     const int year = ano.trimmed().toInt(&numeric);
     const QString next = nextFolderPath + QStringLiteral("ZOPA") + (numeric ? QString::number(year + 1) : QString())
         + QStringLiteral(".FDB");
-    const bool nextOk = nextFolder && numeric && opens(config, next);
-    out << "Banco seguinte: " << next << (nextOk ? " - ok" : " - não encontrado") << "\n";
+    const bool nextOk = nextFolder && numeric && databaseOpens(config, next);
+    out << "Banco seguinte: " << next << databaseState(nextOk, next) << "\n";
 
     bool tdOk = false;
     const QString td = folder(config, "TD", &tdOk);

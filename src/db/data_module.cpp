@@ -86,16 +86,12 @@ MemTable Tdm::qrCliente()
     return Conexao().query(QStringLiteral("SELECT * FROM CADCLI"));
 }
 
-bool Tdm::TestaConexao(const QString &fileName, const QString &code) const
+bool databaseOpens(const InstallationConfig &config, const QString &database)
 {
     try {
-        QString databaseCode = code;
-        const qsizetype d = databaseCode.indexOf(QLatin1Char('D'));
-        if (d >= 0)
-            databaseCode[d] = QLatin1Char('B');
-        const DbLogin login = DbLogin::fromConfig(m_config);
+        const DbLogin login = DbLogin::fromConfig(config);
         ConnectionParams params;
-        params.database = m_config.RetornaPasta(databaseCode) + fileName;
+        params.database = database;
         params.user = login.user;
         params.password = login.password;
         FbConnection test;
@@ -105,6 +101,21 @@ bool Tdm::TestaConexao(const QString &fileName, const QString &code) const
     } catch (const std::exception &) {
         return false;
     }
+}
+
+bool Tdm::TestaConexao(const QString &fileName, const QString &code) const
+{
+    QString databaseCode = code;
+    const qsizetype d = databaseCode.indexOf(QLatin1Char('D'));
+    if (d >= 0)
+        databaseCode[d] = QLatin1Char('B');
+    QString folder;
+    try {
+        folder = m_config.RetornaPasta(databaseCode);
+    } catch (const std::exception &) {
+        return false;
+    }
+    return databaseOpens(m_config, folder + fileName);
 }
 
 void Tdm::ConexaoBeforeConnect(ConnectionParams &params)

@@ -27,6 +27,10 @@ struct DbLogin {
     static DbLogin fromConfig(const InstallationConfig &config);
 };
 
+// True when the database opens with the installation's login (a temporary
+// connection, closed at once). Errors are swallowed: they only mean "no".
+bool databaseOpens(const InstallationConfig &config, const QString &database);
+
 // The data module: the connections to the current (Conexao) and the following
 // (ConexaoSeg) exercise's databases, the client record and the state fragments.
 class Tdm {

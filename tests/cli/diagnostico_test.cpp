@@ -89,6 +89,17 @@ TEST(Diagnostico, FailsWhenACurrentCatalogueOrTheDatabaseIsMissing)
     run = runDiagnostico(root);
     EXPECT_TRUE(run.out.contains(QStringLiteral("ZOPA2017.FDB - não encontrado\n")));
     EXPECT_EQ(run.status, 1);
+
+    // A file that is there but does not open is told apart from a missing one.
+    QFile notADatabase(installationDatabase(root, 2017));
+    ASSERT_TRUE(notADatabase.open(QIODevice::WriteOnly));
+    notADatabase.write("não é uma base de dados");
+    notADatabase.close();
+    run = runDiagnostico(root);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("ZOPA2017.FDB - não encontrado (o arquivo existe, mas não abriu: "
+                                                "em uso por outro programa ou sem permissão de acesso)\n")))
+        << run.out.toStdString();
+    EXPECT_EQ(run.status, 1);
 }
 
 TEST(Diagnostico, RefusesExtraArguments)
