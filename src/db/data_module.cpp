@@ -86,16 +86,20 @@ MemTable Tdm::qrCliente()
     return Conexao().query(QStringLiteral("SELECT * FROM CADCLI"));
 }
 
+ConnectionParams DbLogin::connectionTo(const QString &database) const
+{
+    ConnectionParams params;
+    params.database = database;
+    params.user = user;
+    params.password = password;
+    return params;
+}
+
 bool databaseOpens(const InstallationConfig &config, const QString &database)
 {
     try {
-        const DbLogin login = DbLogin::fromConfig(config);
-        ConnectionParams params;
-        params.database = database;
-        params.user = login.user;
-        params.password = login.password;
         FbConnection test;
-        test.open(params);
+        test.open(DbLogin::fromConfig(config).connectionTo(database));
         test.close();
         return true;
     } catch (const std::exception &) {
@@ -123,10 +127,8 @@ void Tdm::ConexaoBeforeConnect(ConnectionParams &params)
     const QString ano = m_config.value(QStringLiteral("Ano"));
     if (!TestaConexao(QStringLiteral("ZOPA") + ano + QStringLiteral(".FDB"), QStringLiteral("D")))
         throw FatalStartupError();
-    const DbLogin login = DbLogin::fromConfig(m_config);
-    params.database = m_config.RetornaPasta(QStringLiteral("B")) + QStringLiteral("ZOPA") + ano + QStringLiteral(".FDB");
-    params.user = login.user;
-    params.password = login.password;
+    params = DbLogin::fromConfig(m_config).connectionTo(m_config.RetornaPasta(QStringLiteral("B")) + QStringLiteral("ZOPA")
+                                                         + ano + QStringLiteral(".FDB"));
 }
 
 bool Tdm::ConexaoSegBeforeConnect(ConnectionParams &params)
@@ -134,9 +136,6 @@ bool Tdm::ConexaoSegBeforeConnect(ConnectionParams &params)
     const QString fileName = QStringLiteral("ZOPA") + nextYear(m_config.value(QStringLiteral("Ano"))) + QStringLiteral(".FDB");
     if (!TestaConexao(fileName, QStringLiteral("DS")))
         return false;
-    const DbLogin login = DbLogin::fromConfig(m_config);
-    params.database = m_config.RetornaPasta(QStringLiteral("BS")) + fileName;
-    params.user = login.user;
-    params.password = login.password;
+    params = DbLogin::fromConfig(m_config).connectionTo(m_config.RetornaPasta(QStringLiteral("BS")) + fileName);
     return true;
 }

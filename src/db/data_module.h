@@ -25,6 +25,9 @@ struct DbLogin {
     QString user;
     QString password;
     static DbLogin fromConfig(const InstallationConfig &config);
+    // Connection settings for a database with this login (role and
+    // character set at their defaults).
+    ConnectionParams connectionTo(const QString &database) const;
 };
 
 // True when the database opens with the installation's login (a temporary

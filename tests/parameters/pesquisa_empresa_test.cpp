@@ -131,13 +131,8 @@ TEST(PesquisaEmpresaVazia, OkOnAnEmptyListGivesEmptyValues)
     const QString database = installationDatabase(root, 2017);
     ASSERT_TRUE(QFile::remove(database));
     {
-        const DbLogin login = DbLogin::fromConfig(InstallationConfig(root));
-        ConnectionParams params;
-        params.database = database;
-        params.user = login.user;
-        params.password = login.password;
         FbConnection db;
-        db.create(params);
+        db.create(DbLogin::fromConfig(InstallationConfig(root)).connectionTo(database));
         db.execute(QStringLiteral("CREATE TABLE CADCLI (CLNT1 VARCHAR(60), MEXER INTEGER, ENDERE VARCHAR(60),"
                                   " CGC VARCHAR(20), EST CHAR(2))"));
         db.execute(QStringLiteral("CREATE TABLE TABEMPRESA (EMPRESA INTEGER NOT NULL PRIMARY KEY,"
