@@ -3,9 +3,9 @@
 // the time to paint every page into a PDF. The report must stay close to
 // linear in the number of rows (a table laid out after every cell is not).
 
-#include "generation/bimonthly_report.h"
+#include "generation/ui/bimonthly_report.h"
 #include "generation/import_tables.h"
-#include "generation/paged_report.h"
+#include "generation/ui/paged_report.h"
 
 #include <QApplication>
 #include <QBuffer>

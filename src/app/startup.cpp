@@ -8,7 +8,7 @@
 #include "db/data_module.h"
 #include "errors/app_exception.h"
 #include "errors/siops_application.h"
-#include "generation/gerar_bimestral_window.h"
+#include "generation/ui/gerar_bimestral_window.h"
 
 #include <QApplication>
 #include <QFont>

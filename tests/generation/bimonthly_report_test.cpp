@@ -1,9 +1,9 @@
 #include "qt_printers.h"
 #include "report_text.h"
 
-#include "generation/bimonthly_report.h"
+#include "generation/ui/bimonthly_report.h"
 #include "generation/import_tables.h"
-#include "generation/paged_report.h"
+#include "generation/ui/paged_report.h"
 
 #include <QTextTable>
 

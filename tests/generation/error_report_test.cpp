@@ -2,10 +2,10 @@
 #include "modal.h"
 #include "qt_printers.h"
 
-#include "generation/error_report.h"
-#include "generation/erros_window.h"
-#include "generation/imprime_relatorio.h"
-#include "generation/paged_report.h"
+#include "generation/ui/error_report.h"
+#include "generation/ui/erros_window.h"
+#include "generation/ui/imprime_relatorio.h"
+#include "generation/ui/paged_report.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>

@@ -1,7 +1,7 @@
 #include "qt_printers.h"
 
-#include "generation/imprime_relatorio.h"
-#include "generation/paged_report.h"
+#include "generation/ui/imprime_relatorio.h"
+#include "generation/ui/paged_report.h"
 
 #include <QFile>
 #include <QPrintPreviewWidget>

@@ -1,7 +1,7 @@
 #include "qt_printers.h"
 
-#include "generation/error_log.h"
-#include "generation/status_list.h"
+#include "generation/ui/error_log.h"
+#include "generation/ui/status_list.h"
 
 #include <QDate>
 #include <QHeaderView>

@@ -3,7 +3,7 @@
 
 #include "gerar_bimestral_window.h"
 
-#include "bimester_items.h"
+#include "generation/bimester_items.h"
 #include "gradient_panel.h"
 #include "status_list.h"
 #include "error_log.h"

@@ -4,7 +4,7 @@
 #include "error_log.h"
 #include "help_window.h"
 #include "status_list.h"
-#include "user_action.h"
+#include "errors/user_action.h"
 #include "widget_run_user.h"
 #include "config/ini_file.h"
 #include "db/data_module.h"

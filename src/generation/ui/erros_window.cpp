@@ -4,7 +4,7 @@
 #include "error_report.h"
 #include "imprime_relatorio.h"
 #include "paged_report.h"
-#include "user_action.h"
+#include "errors/user_action.h"
 #include "app/pictures.h"
 #include "db/data_module.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run_user.h"
+#include "generation/run_user.h"
 
 #include <memory>
 

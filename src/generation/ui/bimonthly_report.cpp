@@ -1,6 +1,6 @@
 #include "bimonthly_report.h"
 
-#include "brazilian_number.h"
+#include "generation/brazilian_number.h"
 #include "paged_report.h"
 #include "db/mem_table.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bimonthly_run.h"
-#include "run_user.h"
+#include "generation/bimonthly_run.h"
+#include "generation/run_user.h"
 
 #include <QPointer>
 #include <QStringList>
