@@ -178,7 +178,7 @@ void TfrmPrincipalSIOPS2017::buildMenu()
     auto entry = [](QMenu *menu, const QString &name, const QString &caption) {
         QAction *action = menu->addAction(caption);
         action->setObjectName(name);
-        // The windows behind these entries are not part of this program yet.
+        // Disabled until the window behind the entry is registered.
         action->setEnabled(false);
         return action;
     };
@@ -193,13 +193,21 @@ void TfrmPrincipalSIOPS2017::buildMenu()
     QMenu *relacionamento = bar->addMenu(QStringLiteral("Relacionamento das Tabelas"));
     relacionamento->setObjectName(QStringLiteral("RelacionamentodasTabelas1"));
     relacionamento->menuAction()->setObjectName(QStringLiteral("RelacionamentodasTabelas1"));
-    entry(relacionamento, QStringLiteral("Relacionamentoda1"), QStringLiteral("Relacionamento da Receita Adm Direta"));
-    entry(relacionamento, QStringLiteral("RelacionamentodaReceitadeDeduoAdmDireta1"),
-          QStringLiteral("Relacionamento da Receita de Dedução Adm Direta"))
-        ->setVisible(false);
+    // Enabled once the editor is registered.
+    Relacionamentoda1 = entry(relacionamento, QStringLiteral("Relacionamentoda1"),
+                              QStringLiteral("Relacionamento da Receita Adm Direta"));
+    RelacionamentodaReceitadeDeduoAdmDireta1 =
+        entry(relacionamento, QStringLiteral("RelacionamentodaReceitadeDeduoAdmDireta1"),
+              QStringLiteral("Relacionamento da Receita de Dedução Adm Direta"));
+    RelacionamentodaReceitadeDeduoAdmDireta1->setVisible(false);
     relacionamento->addSeparator()->setObjectName(QStringLiteral("N1"));
-    entry(relacionamento, QStringLiteral("RelacionamentodaDespesaAdmDireta1"),
-          QStringLiteral("Relacionamento da Despesa Adm Direta"));
+    RelacionamentodaDespesaAdmDireta1 = entry(relacionamento, QStringLiteral("RelacionamentodaDespesaAdmDireta1"),
+                                              QStringLiteral("Relacionamento da Despesa Adm Direta"));
+    connect(Relacionamentoda1, &QAction::triggered, this, &TfrmPrincipalSIOPS2017::Relacionamentoda1Click);
+    connect(RelacionamentodaReceitadeDeduoAdmDireta1, &QAction::triggered, this,
+            &TfrmPrincipalSIOPS2017::RelacionamentodaReceitadeDeduoAdmDireta1Click);
+    connect(RelacionamentodaDespesaAdmDireta1, &QAction::triggered, this,
+            &TfrmPrincipalSIOPS2017::RelacionamentodaDespesaAdmDireta1Click);
 }
 
 void TfrmPrincipalSIOPS2017::buildStatusBar()
@@ -243,6 +251,13 @@ void TfrmPrincipalSIOPS2017::setAnnualWindowFactory(WindowFactory factory)
 {
     m_annualFactory = std::move(factory);
     spGeraAnual->setEnabled(bool(m_annualFactory));
+}
+
+void TfrmPrincipalSIOPS2017::setRelationshipEditor(EditorRunner runner)
+{
+    m_editorRunner = std::move(runner);
+    for (QAction *entry : {Relacionamentoda1, RelacionamentodaReceitadeDeduoAdmDireta1, RelacionamentodaDespesaAdmDireta1})
+        entry->setEnabled(bool(m_editorRunner));
 }
 
 void TfrmPrincipalSIOPS2017::showEvent(QShowEvent *event)
@@ -358,6 +373,27 @@ void TfrmPrincipalSIOPS2017::spGeraBimClick()
 void TfrmPrincipalSIOPS2017::spGeraAnualClick()
 {
     openGenerationWindow(m_annualFactory, m_annual);
+}
+
+void TfrmPrincipalSIOPS2017::Relacionamentoda1Click()
+{
+    openRelationshipEditor(RelationshipMode::Receita);
+}
+
+void TfrmPrincipalSIOPS2017::RelacionamentodaReceitadeDeduoAdmDireta1Click()
+{
+    openRelationshipEditor(RelationshipMode::Deducao);
+}
+
+void TfrmPrincipalSIOPS2017::RelacionamentodaDespesaAdmDireta1Click()
+{
+    openRelationshipEditor(RelationshipMode::Despesa);
+}
+
+void TfrmPrincipalSIOPS2017::openRelationshipEditor(RelationshipMode mode)
+{
+    if (m_editorRunner)
+        m_editorRunner(this, mode);
 }
 
 void TfrmPrincipalSIOPS2017::openGenerationWindow(const WindowFactory &factory, QPointer<QWidget> &current)

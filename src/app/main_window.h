@@ -22,6 +22,9 @@ struct ClientRecord {
     QString mexer;   // exercise (year)
 };
 
+// The three ways the relationship editor is opened from the menu.
+enum class RelationshipMode { Receita, Despesa, Deducao };
+
 // The main window (frmPrincipalSIOPS2017): an MDI frame with the banner, the
 // side bar with the generation buttons, the menu and the status bar. Closing
 // it ends the program.
@@ -31,6 +34,9 @@ public:
     // Creates a window for the MDI area; the main window adds it as a
     // maximised child. The window must be deletable on close.
     using WindowFactory = std::function<QWidget *(QWidget *parent)>;
+    // Runs the relationship editor modally in a mode, owned by parent, and
+    // destroys it when it closes.
+    using EditorRunner = std::function<void(QWidget *parent, RelationshipMode mode)>;
 
     // Argument 1 the suite's main module must pass, compared case-sensitively.
     static const QString LaunchMarker;
@@ -53,6 +59,8 @@ public:
     // buttons stay disabled.
     void setBimonthlyWindowFactory(WindowFactory factory);
     void setAnnualWindowFactory(WindowFactory factory);
+    // The relationship editor; without it the three menu entries stay disabled.
+    void setRelationshipEditor(EditorRunner runner);
 
     // True once the launch marker was refused (the window then closes as soon
     // as the event loop resumes).
@@ -75,6 +83,10 @@ private:
     void SpeedButton1Click();
     void spGeraBimClick();
     void spGeraAnualClick();
+    void Relacionamentoda1Click();
+    void RelacionamentodaReceitadeDeduoAdmDireta1Click();
+    void RelacionamentodaDespesaAdmDireta1Click();
+    void openRelationshipEditor(RelationshipMode mode);
 
     void buildBanner(QWidget *central);
     void buildSideBar(QWidget *body);
@@ -93,6 +105,7 @@ private:
     QString m_runningExecutable;
     WindowFactory m_bimonthlyFactory;
     WindowFactory m_annualFactory;
+    EditorRunner m_editorRunner;
     QPointer<QWidget> m_bimonthly;
     QPointer<QWidget> m_annual;
     bool m_shown = false;
@@ -107,6 +120,9 @@ private:
     GroupBarGroup *RzGroup4 = nullptr;
     QToolButton *spGeraBim = nullptr;
     QToolButton *spGeraAnual = nullptr;
+    QAction *Relacionamentoda1 = nullptr;
+    QAction *RelacionamentodaReceitadeDeduoAdmDireta1 = nullptr;
+    QAction *RelacionamentodaDespesaAdmDireta1 = nullptr;
     QFrame *Panel4 = nullptr;
     QMdiArea *m_mdiArea = nullptr;
     QList<QLabel *> m_statusPanels;
