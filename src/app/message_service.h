@@ -13,7 +13,7 @@
 // Texts use "\r" (one CR) or "\r\n" as line breaks; both become one line
 // break on screen.
 
-enum class MessageIcon { Information, Warning, Error, Question };
+enum class MessageIcon { Information, Warning, Error, Question, None };
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
 

@@ -8,7 +8,9 @@
 #include "db/data_module.h"
 #include "errors/app_exception.h"
 #include "errors/siops_application.h"
+#include "errors/user_action.h"
 #include "generation/ui/gerar_bimestral_window.h"
+#include "relationship/ui/relacionar_window.h"
 
 #include <QApplication>
 #include <QFont>
@@ -68,6 +70,12 @@ int runApplication(const QStringList &launchArgs, const InstallationConfig &conf
     mainWindow.setProgramFiles(config.programFolder(), QCoreApplication::applicationFilePath());
     mainWindow.setClientSource([&dm] { return readClient(*dm); });
     mainWindow.setBimonthlyWindowFactory([&dm](QWidget *parent) { return new TfrmGerarBimestral(*dm, parent); });
+    mainWindow.setRelationshipEditor([&dm](QWidget *parent, RelationshipMode mode) {
+        const RelationshipPage page = mode == RelationshipMode::Receita ? RelationshipPage::Receita
+                                      : mode == RelationshipMode::Despesa ? RelationshipPage::Despesa
+                                                                          : RelationshipPage::Deducao;
+        userAction([&] { runRelationshipEditor(*dm, parent, page); });
+    });
     QObject::connect(&mainWindow, &TfrmPrincipalSIOPS2017::closed, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 

@@ -17,6 +17,9 @@ public:
     // Points the model at another table (or nullptr) and resets it.
     void setTable(MemTable *table);
     void reload();
+    // Around a change of the table's rows made behind the model's back.
+    void beginReload() { beginResetModel(); }
+    void endReload() { endResetModel(); }
     // Cells are read-only unless the model is made editable.
     void setEditable(bool editable) { m_editable = editable; }
 

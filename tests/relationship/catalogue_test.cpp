@@ -3,15 +3,13 @@
 #include "db/data_packet.h"
 #include "errors/app_error.h"
 
+#include "generation/qt_printers.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

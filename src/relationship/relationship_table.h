@@ -1,0 +1,76 @@
+#pragma once
+
+#include "row_sets.h"
+
+#include <QString>
+#include <QStringList>
+
+class FbConnection;
+
+// One of the editor's row sets: the local accounts (or expense elements, or
+// revenue deductions) of one exercise with their SIOPS codes, held in memory.
+// Edits stay pending in the table's change log until save() writes them.
+class RelationshipTable {
+public:
+    explicit RelationshipTable(RowSetDefinition definition);
+
+    const RowSetDefinition &definition() const { return m_def; }
+    MemTable &table() { return m_table; }
+    const MemTable &table() const { return m_table; }
+    int rowCount() const { return m_table.rowCount(); }
+    bool isOpen() const { return m_open; }
+
+    // Rereads the rows from the database, dropping every pending change.
+    void open(FbConnection &connection);
+    // Empties the table (a sub-page whose database is out of reach).
+    void close();
+
+    // "152 Registro Encontrados..."
+    QString countText() const;
+    QString code(int row) const;
+    QString localCode(int row) const { return m_table.text(row, m_def.prefixField); }
+    QString localName(int row) const { return m_table.text(row, m_def.nameField); }
+    // The code prefilled in the lookup list for this row: revenue (and
+    // deduction) codes beginning with "9" give "9", others their first four
+    // characters; expense elements their digits, cut to six.
+    QString lookupPrefill(int row) const;
+    // The lookup list's status line: local code + " - " + name.
+    QString lookupStatus(int row) const { return localCode(row) + QStringLiteral(" - ") + localName(row); }
+
+    // Sets the row's code (an empty text stores NULL).
+    void setCode(int row, const QString &code);
+    // Every row with no code whose local code begins with this row's local
+    // code gets the row's code; rows holding a code keep it. Returns how many
+    // rows changed.
+    int propagateFrom(int row);
+    // Sets the code of every row to NULL.
+    void clearAll();
+    // The row showing the record with this row's key, after the table's
+    // order changed; -1 when there is none.
+    int rowWithKeyOf(int record) const;
+
+    bool hasPendingChanges() const { return m_table.hasPendingChanges(); }
+
+    struct SaveResult {
+        int applied = 0;          // statements that changed their row
+        int rejected = 0;         // statements that failed or found no row
+        QString firstRejection;   // the key and the database's reason of the first one
+    };
+    // Writes every pending change, by key only, in one transaction of the
+    // connection. With no rejection it commits and the changes stop being
+    // pending; with any, it rolls back and every change stays pending, so a
+    // later save can apply them all. An error of the transaction itself
+    // (begin, commit, rollback) is thrown with nothing committed and the
+    // changes still pending.
+    SaveResult save(FbConnection &connection);
+
+private:
+    QString keyText(int record) const;
+
+    RowSetDefinition m_def;
+    MemTable m_table;
+    int m_codeField = 0;
+    int m_prefixField = 0;
+    QVector<int> m_keyFields;
+    bool m_open = false;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "relationship/code_lookup.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QToolButton;
+class CatalogueGridModel;
+
+// The code lookup list (FLista, "LISTA"): one pick of a catalogue line,
+// searched by code prefix at every change of the code box and by words of
+// the description on Enter or "Pesquisa". The caller sets Arquivo, the title
+// panel, the code box (which searches at once) and the status line, shows it
+// modally and, on OK, reads the current line.
+class TFLista : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFLista(QWidget *parent = nullptr);
+    ~TFLista() override;
+
+    // Full path of the catalogue file; set before the code box.
+    void setArquivo(const QString &path);
+    const QString &Arquivo() const { return m_arquivo; }
+
+    // The catalogue as last searched, in file order.
+    const MemTable &cdsDados() const;
+    // The current line; -1 when the grid is empty.
+    int currentRow() const;
+    QString currentText(const QString &field) const;
+
+    // Showing reloads the file (FormShow); the last search's terms stay.
+    void setVisible(bool visible) override;
+
+    QLabel *pNome;
+    QLineEdit *edCodigo;
+    QLineEdit *edPesquisa;
+    QPushButton *BitPesquisar;
+    QTableView *DBGrid1;
+    QLabel *lblStatus;
+    QToolButton *spHelp;
+    QPushButton *btnOK;
+    QPushButton *btncancelar;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormShow();
+    void Search();
+    void DBGrid1DblClick();
+    void spHelpClick();
+    void showLines();
+
+    QString m_arquivo;
+    std::unique_ptr<CodeLookup> m_lookup;
+    MemTable m_noLines;   // shown before the first search
+    CatalogueGridModel *m_model;
+    QString m_code;          // the terms of the last search
+    QString m_description;
+};

@@ -1,0 +1,411 @@
+#include "relacionar_window.h"
+
+#include "lista_window.h"
+#include "relationship_grid_model.h"
+#include "app/message_service.h"
+#include "app/wait_window.h"
+#include "db/data_module.h"
+#include "errors/user_action.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+
+int slot(RelationshipPage page, Exercise exercise)
+{
+    return int(page) * 2 + (exercise == Exercise::Atual ? 0 : 1);
+}
+
+Exercise exerciseOfIndex(int index)
+{
+    return index == 0 ? Exercise::Atual : Exercise::Seguinte;
+}
+
+const QString UnsavedQuestion = QStringLiteral("Existem Dados Sem Gravar, Deseja Gravar Antes de Fechar?");
+
+} // namespace
+
+TFRelacionar::TFRelacionar(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+{
+    setObjectName(QStringLiteral("FRelacionar"));
+    setWindowTitle(QStringLiteral("(ZOPA - SIOPS)"));
+    resize(900, 600);
+    buildLayout();
+
+    // Exported, imported and printed relationships are not part of this program yet.
+    for (QPushButton *b : {BitRelacionar, BntExportar, BntImportar, BntImprimir})
+        b->setEnabled(false);
+
+    connect(RzPageControlR, &QTabWidget::currentChanged, this,
+            [this](int index) { subPageChanged(RelationshipPage::Receita, index); });
+    connect(RzPageControlD, &QTabWidget::currentChanged, this,
+            [this](int index) { subPageChanged(RelationshipPage::Despesa, index); });
+    connect(RzPageControlA, &QTabWidget::currentChanged, this,
+            [this](int index) { subPageChanged(RelationshipPage::Deducao, index); });
+    connect(LimparaCampo1, &QAction::triggered, this, [this] { userAction([this] { LimparaCampo1Click(); }); });
+    connect(LimparTodosSIOPS1, &QAction::triggered, this,
+            [this] { userAction([this] { LimparTodosSIOPS1Click(); }); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { userAction([this] { btnOKClick(); }); });
+    connect(btncancelar, &QPushButton::clicked, this, [this] { userAction([this] { btncancelarClick(); }); });
+}
+
+TFRelacionar::~TFRelacionar()
+{
+    // The grids must not read the tables once they are gone.
+    for (auto &page : m_subPages)
+        if (page && page->model)
+            page->model->setTable(nullptr);
+}
+
+void TFRelacionar::wireSubPage(RelationshipPage page, Exercise exercise, QTableView *grid)
+{
+    auto &entry = m_subPages[slot(page, exercise)];
+    entry.emplace(SubPage{RelationshipTable(rowSetDefinition(page, exercise, m_dm.FiltroDeducaoUF())), grid, nullptr});
+    entry->model = new RelationshipGridModel(
+        &entry->table, [this] { return catalogueExists(); }, [this] { return cdsXML(); }, grid);
+    grid->setModel(entry->model);
+    grid->installEventFilter(this);
+    connect(grid, &QTableView::customContextMenuRequested, this,
+            [this, grid](const QPoint &pos) { PopLimpar->popup(grid->viewport()->mapToGlobal(pos)); });
+}
+
+TFRelacionar::SubPage &TFRelacionar::sub(RelationshipPage page, Exercise exercise)
+{
+    return *m_subPages[slot(page, exercise)];
+}
+
+const TFRelacionar::SubPage &TFRelacionar::sub(RelationshipPage page, Exercise exercise) const
+{
+    return *m_subPages[slot(page, exercise)];
+}
+
+RelationshipTable &TFRelacionar::table(RelationshipPage page, Exercise exercise)
+{
+    return sub(page, exercise).table;
+}
+
+RelationshipGridModel *TFRelacionar::gridModel(RelationshipPage page, Exercise exercise) const
+{
+    return sub(page, exercise).model;
+}
+
+QTabWidget *TFRelacionar::pageControl(RelationshipPage page) const
+{
+    switch (page) {
+    case RelationshipPage::Receita: return RzPageControlR;
+    case RelationshipPage::Despesa: return RzPageControlD;
+    case RelationshipPage::Deducao: return RzPageControlA;
+    }
+    return RzPageControlR;
+}
+
+RelationshipPage TFRelacionar::activePage() const
+{
+    QWidget *current = RzPageControlTipo->currentWidget();
+    if (current == TabSheetDespesa)
+        return RelationshipPage::Despesa;
+    if (current == TabSheetDeduz)
+        return RelationshipPage::Deducao;
+    return RelationshipPage::Receita;
+}
+
+Exercise TFRelacionar::visibleExercise(RelationshipPage page) const
+{
+    return exerciseOfIndex(pageControl(page)->currentIndex());
+}
+
+RelationshipTable &TFRelacionar::visibleTable()
+{
+    const RelationshipPage page = activePage();
+    return table(page, visibleExercise(page));
+}
+
+QTableView *TFRelacionar::visibleGrid() const
+{
+    const RelationshipPage page = activePage();
+    return sub(page, visibleExercise(page)).grid;
+}
+
+QString TFRelacionar::cataloguePath(RelationshipPage page) const
+{
+    switch (page) {
+    case RelationshipPage::Receita: return m_revenueCatalogue;
+    case RelationshipPage::Despesa: return m_expenseCatalogue;
+    case RelationshipPage::Deducao: return m_deductionCatalogue;
+    }
+    return {};
+}
+
+bool TFRelacionar::catalogueExists() const
+{
+    const QString path = cataloguePath(activePage());
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+void TFRelacionar::showMissingCatalogue()
+{
+    showMessage(nullptr, QApplication::applicationName(),
+                QStringLiteral("Quetral está desatualizado! Atualize o Modulo \"Definição das Tabelas\"!\r"
+                               "O seguinte erro ocorreu: Arquivo XML não Encontrado"),
+                MessageIcon::None);
+}
+
+void TFRelacionar::loadCatalogue(RelationshipPage page)
+{
+    m_cdsXML.reset();
+    const QString path = cataloguePath(page);
+    if (!QFileInfo::exists(path)) {
+        showMissingCatalogue();
+        return;
+    }
+    SiopsCatalogue catalogue = SiopsCatalogue::load(path);
+    catalogue.orderByCodigo();
+    m_cdsXML = std::move(catalogue);
+}
+
+void TFRelacionar::setCountText(const RelationshipTable &table)
+{
+    StatusPanel->setText(table.countText());
+}
+
+void TFRelacionar::selectRow(QTableView *grid, int row)
+{
+    if (row >= 0 && row < grid->model()->rowCount())
+        grid->setCurrentIndex(grid->model()->index(row, 0));
+}
+
+void TFRelacionar::openSubPage(RelationshipPage page, Exercise exercise)
+{
+    SubPage &s = sub(page, exercise);
+    FbConnection &connection = exercise == Exercise::Atual ? m_dm.Conexao() : m_dm.ConexaoSeg();
+    s.model->beginReload();
+    s.table.open(connection);
+    s.model->endReload();
+    selectRow(s.grid, 0);
+    setCountText(s.table);
+}
+
+void TFRelacionar::setVisible(bool visible)
+{
+    const bool showing = visible && !m_shown;
+    QDialog::setVisible(visible);
+    if (showing) {
+        m_shown = true;
+        userAction([this] { FormShow(); });
+    }
+}
+
+void TFRelacionar::FormShow()
+{
+    const RelationshipPage page = activePage();
+    QSignalBlocker blockR(RzPageControlR), blockD(RzPageControlD), blockA(RzPageControlA);
+    WaitWindowScope wait(this);
+
+    const MemTable cliente = m_dm.qrCliente();
+    const int year = cliente.isEmpty() ? 0 : cliente.value(0, QStringLiteral("mexer")).toInt();
+    for (QTabWidget *control : {RzPageControlR, RzPageControlD, RzPageControlA}) {
+        control->setTabText(0, QStringLiteral("Bimestral/Anual - Exercicio Atual - ") + QString::number(year));
+        control->setTabText(1, QStringLiteral("Anual - Exercicio Seguinte (Valores Orçados) - ")
+                                   + QString::number(year + 1));
+    }
+
+    const bool following =
+        m_dm.TestaConexao(QStringLiteral("ZOPA") + QString::number(year + 1) + QStringLiteral(".FDB"), QStringLiteral("DS"));
+    for (QTabWidget *control : {RzPageControlR, RzPageControlD, RzPageControlA})
+        control->setTabVisible(1, following);
+
+    m_revenueCatalogue = SiopsCatalogue::path(m_dm.config(), SiopsCatalogue::Kind::Receita2017);
+    m_expenseCatalogue = SiopsCatalogue::path(m_dm.config(), SiopsCatalogue::Kind::Despesa2017);
+    // The deductions' column is the one of the previous year's layout, whose
+    // revenue catalogue holds the deduction lines.
+    m_deductionCatalogue = SiopsCatalogue::path(m_dm.config(), SiopsCatalogue::Kind::Receita2016);
+
+    pageControl(page)->setCurrentIndex(0);
+    m_shownIndex[int(page)] = 0;
+    openSubPage(page, Exercise::Atual);
+    loadCatalogue(page);
+    sub(page, Exercise::Atual).grid->setFocus();
+}
+
+void TFRelacionar::subPageChanged(RelationshipPage page, int index)
+{
+    const Exercise leaving = exerciseOfIndex(m_shownIndex[int(page)]);
+    const Exercise entering = exerciseOfIndex(index);
+    m_shownIndex[int(page)] = index;
+    if (leaving == entering)
+        return;
+    userAction([&] {
+        m_pendentes = table(page, leaving).hasPendingChanges();
+        if (m_pendentes && askYesNo(nullptr, QStringLiteral("Atenção"), UnsavedQuestion))
+            save(page, leaving);
+        WaitWindowScope wait(this);
+        openSubPage(page, entering);
+    });
+    // The automatic relationship belongs to the revenue of the current exercise.
+    if (page == RelationshipPage::Receita && BitRelacionar->property("shownByMode").toBool())
+        BitRelacionar->setVisible(entering == Exercise::Atual);
+}
+
+void TFRelacionar::F2Pick(RelationshipPage page, Exercise exercise)
+{
+    const QString path = cataloguePath(page);
+    if (!QFileInfo::exists(path)) {
+        showMissingCatalogue();
+        return;
+    }
+    SubPage &s = sub(page, exercise);
+    const int row = s.grid->currentIndex().isValid() ? s.grid->currentIndex().row() : 0;
+    const bool hasRow = row < s.table.rowCount();
+
+    TFLista lista(this);
+    lista.setArquivo(path);
+    lista.pNome->setText(page == RelationshipPage::Despesa ? QStringLiteral("Lista de Códigos da Despesa do SIOPS")
+                                                           : QStringLiteral("Lista de Códigos da Receita do SIOPS"));
+    lista.edCodigo->setText(hasRow ? s.table.lookupPrefill(row) : QString());
+    lista.lblStatus->setText(hasRow ? s.table.lookupStatus(row) : QString());
+    if (lista.exec() != QDialog::Accepted || s.table.rowCount() == 0 || !hasRow)
+        return;
+
+    const int line = lista.currentRow();
+    if (line < 0 || SiopsCatalogue::isTitleLine(lista.cdsDados(), line)) {
+        showAtencao(nullptr, QStringLiteral("A Conta Relacionada Não Pode Ser Título!"));
+        return;
+    }
+    const QString codigo = lista.cdsDados().text(line, QStringLiteral("CODIGO"));
+
+    const int record = s.table.table().recordOfRow(row);
+    s.table.setCode(row, codigo);
+    s.table.propagateFrom(row);
+    s.model->codesChanged();
+    selectRow(s.grid, s.table.rowWithKeyOf(record));
+}
+
+void TFRelacionar::LimparaCampo1Click()
+{
+    RelationshipTable &t = visibleTable();
+    QTableView *grid = visibleGrid();
+    const QModelIndex current = grid->currentIndex();
+    if (!current.isValid() || current.row() >= t.rowCount())
+        return;
+    t.setCode(current.row(), QString());
+    static_cast<RelationshipGridModel *>(grid->model())->codeChanged(current.row());
+}
+
+void TFRelacionar::LimparTodosSIOPS1Click()
+{
+    WaitWindowScope wait(this);
+    RelationshipTable &t = visibleTable();
+    QTableView *grid = visibleGrid();
+    t.clearAll();
+    static_cast<RelationshipGridModel *>(grid->model())->codesChanged();
+    selectRow(grid, 0);
+}
+
+void TFRelacionar::save(RelationshipPage page, Exercise exercise)
+{
+    const auto clearPendentes = qScopeGuard([this] { m_pendentes = false; });
+    SubPage &s = sub(page, exercise);
+    RelationshipTable::SaveResult result;
+    {
+        WaitWindowScope wait(this);
+        FbConnection &connection = exercise == Exercise::Atual ? m_dm.Conexao() : m_dm.ConexaoSeg();
+        result = s.table.save(connection);
+        selectRow(s.grid, 0);
+    }
+    if (result.rejected > 0) {
+        showAtencao(nullptr, QStringLiteral("Nenhuma alteração foi gravada: %1 registro(s) não puderam ser "
+                                            "atualizados na base de dados.\r%2\rAs alterações continuam pendentes; "
+                                            "feche e abra a página para ler os dados atuais da base.")
+                                 .arg(result.rejected)
+                                 .arg(result.firstRejection));
+        return;
+    }
+    if (!m_pendentes)
+        showAtencao(nullptr, exercise == Exercise::Atual
+                                 ? QStringLiteral("Alteração Salva Com Sucesso [Bimestral/Anual - Exercicio Atual]")
+                                 : QStringLiteral("Alteração Salva Com Sucesso [Anual - Exercicio Seguinte]"));
+}
+
+void TFRelacionar::btnOKClick()
+{
+    const RelationshipPage page = activePage();
+    save(page, visibleExercise(page));
+}
+
+void TFRelacionar::btncancelarClick()
+{
+    m_pendentes = visibleTable().hasPendingChanges();
+    if (m_pendentes && askYesNo(nullptr, QStringLiteral("Atenção"), UnsavedQuestion)) {
+        const RelationshipPage page = activePage();
+        save(page, visibleExercise(page));
+    }
+    m_pendentes = false;
+    reject();
+}
+
+void TFRelacionar::keyPressEvent(QKeyEvent *event)
+{
+    // Esc presses "&Fechar"; the title-bar button closes without asking.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        btncancelar->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TFRelacionar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F2) {
+        // F2 picks on the revenue and expense grids, and on the deduction grids
+        // of the deduction mode.
+        for (RelationshipPage page : {RelationshipPage::Receita, RelationshipPage::Despesa, RelationshipPage::Deducao})
+            for (Exercise exercise : {Exercise::Atual, Exercise::Seguinte})
+                if (watched == sub(page, exercise).grid) {
+                    userAction([&] { F2Pick(page, exercise); });
+                    return true;
+                }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void prepareRelationshipEditor(TFRelacionar &editor, RelationshipPage page)
+{
+    struct Mode {
+        const char *title;
+        QWidget *sheet;
+        bool buttons;
+    };
+    const Mode modes[] = {
+        {"Relacionamento dos Códigos SIOPS [RECEITA]", editor.TabSheetReceita, true},
+        {"Relacionamento dos Códigos SIOPS [DESPESA]", editor.TabSheetDespesa, true},
+        {"Relacionamento dos Códigos SIOPS [RECEITA DEDUÇÃO]", editor.TabSheetDeduz, false},
+    };
+    const Mode &mode = modes[int(page)];
+    editor.lblTitulo->setText(QString::fromUtf8(mode.title));
+    for (int i = 0; i < editor.RzPageControlTipo->count(); ++i)
+        editor.RzPageControlTipo->setTabVisible(i, false);
+    editor.RzPageControlTipo->setCurrentWidget(mode.sheet);
+    for (QPushButton *b : {editor.BitRelacionar, editor.BntExportar, editor.BntImportar})
+        b->setVisible(mode.buttons);
+    editor.BitRelacionar->setProperty("shownByMode", mode.buttons);
+}
+
+void runRelationshipEditor(Tdm &dm, QWidget *parent, RelationshipPage page)
+{
+    // FormCreate: the current exercise's connection is opened afresh.
+    dm.reconnect();
+    TFRelacionar editor(dm, parent);
+    prepareRelationshipEditor(editor, page);
+    editor.exec();
+}
