@@ -10,6 +10,7 @@
 #include "generation/bimonthly_run.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <exception>
@@ -19,10 +20,17 @@
 
 namespace {
 
-int usage(QTextStream &err)
+const char kUsage[] =
+    "uso: siops-gerar [--instalacao PASTA] bimestral --bimestre N [--entidade CODIGO] [--municipio CODIGO]\n"
+    "       [--versao VERSAO] [--saida PASTA] [--sem-receitas] [--sem-despesas]\n"
+    "Opções omitidas vêm do SIOPSZOPA.INI (a última escolha feita na janela).\n";
+
+// A usage error: what is wrong, then the usage.
+int usage(QTextStream &err, const QString &problem)
 {
-    err << "uso: siops-gerar [--instalacao PASTA] bimestral --bimestre N [--entidade CODIGO] [--municipio CODIGO]\n"
-           "       [--versao VERSAO] [--saida PASTA] [--sem-receitas] [--sem-despesas]\n";
+    if (!problem.isEmpty())
+        err << problem << '\n';
+    err << kUsage;
     return 2;
 }
 
@@ -31,13 +39,18 @@ struct Options {
     std::optional<QString> entidade, municipio, versao, saida;
     bool receitas = true;
     bool despesas = true;
+    bool help = false;
 };
 
-// False on a usage error.
-bool parse(const QStringList &args, Options &o)
+// What is wrong with the arguments; empty when they are right.
+QString parse(const QStringList &args, Options &o)
 {
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            o.help = true;
+            return {};
+        }
         if (a == QLatin1String("--sem-receitas")) {
             o.receitas = false;
             continue;
@@ -46,27 +59,43 @@ bool parse(const QStringList &args, Options &o)
             o.despesas = false;
             continue;
         }
+        const bool known = a == QLatin1String("--bimestre") || a == QLatin1String("--entidade")
+            || a == QLatin1String("--municipio") || a == QLatin1String("--versao") || a == QLatin1String("--saida");
+        if (!known)
+            return QStringLiteral("Opção desconhecida: %1").arg(a);
         if (i + 1 >= args.size())
-            return false;
+            return QStringLiteral("A opção %1 precisa de um valor.").arg(a);
         const QString value = args[++i];
         if (a == QLatin1String("--bimestre")) {
             bool ok = false;
             o.bimester = value.toInt(&ok);
-            if (!ok || o.bimester < 1 || o.bimester > 6)
-                return false;
+            if (!ok || o.bimester < 1 || o.bimester > 6) {
+                o.bimester = 0;
+                return QStringLiteral("Bimestre inválido: \"%1\". Informe um número de 1 a 6.").arg(value);
+            }
         } else if (a == QLatin1String("--entidade")) {
             o.entidade = value;
         } else if (a == QLatin1String("--municipio")) {
             o.municipio = value;
         } else if (a == QLatin1String("--versao")) {
             o.versao = value;
-        } else if (a == QLatin1String("--saida")) {
-            o.saida = value;
         } else {
-            return false;
+            o.saida = value;
         }
     }
-    return o.bimester != 0;
+    if (o.bimester == 0)
+        return QStringLiteral("Informe o bimestre: --bimestre N (1 a 6).");
+    return {};
+}
+
+// One parameter in force and where it came from.
+void printParameter(QTextStream &out, const char *label, const QString &value, bool fromOption, const char *option,
+                    const QString &parameterFile)
+{
+    out << "  " << label << ": " << (value.isEmpty() ? QStringLiteral("(vazio)") : value) << "  ("
+        << (fromOption ? QStringLiteral("opção ") + QLatin1String(option)
+                       : QStringLiteral("arquivo de parâmetros ") + QDir::toNativeSeparators(parameterFile))
+        << ")\n";
 }
 
 // The entity's name as the entity search would fill it; empty when the code is
@@ -101,14 +130,20 @@ QString translated(const InstallationConfig &config, const AppError &e)
 int bimestral(CliContext &context)
 {
     Options o;
-    if (!parse(context.args, o))
-        return usage(context.err);
+    const QString problem = parse(context.args, o);
+    if (o.help) {
+        context.out << kUsage;
+        return 0;
+    }
+    if (!problem.isEmpty())
+        return usage(context.err, problem);
 
     const bool progress = context.err.string() == nullptr && isatty(STDERR_FILENO);
     TerminalRunUser user(context.out, context.err, progress);
     try {
         Tdm dm(context.config);
-        const IniFile ini(context.config.RetornaPasta(QStringLiteral("D")) + QStringLiteral("SIOPSZOPA.INI"));
+        const QString parameterFile = context.config.RetornaPasta(QStringLiteral("D")) + QStringLiteral("SIOPSZOPA.INI");
+        const IniFile ini(parameterFile);
         const QString section = QStringLiteral("SIOPS");
 
         BimonthlyParams p;
@@ -122,8 +157,25 @@ int bimestral(CliContext &context)
         p.chReceitas = o.receitas;
         p.chDespesas = o.despesas;
 
+        // A scheduled run must not silently take the window's last choice.
+        QTextStream &out = context.out;
+        out << "Parâmetros:\n";
+        out << "  Bimestre: " << p.bimesterText << "  (opção --bimestre)\n";
+        const QString entity = p.edEmpresa.trimmed().isEmpty()
+            ? QStringLiteral("(vazio: todas as entidades)")
+            : p.edEmpresa + (p.lblNome.isEmpty() ? QString() : QStringLiteral(" - ") + p.lblNome);
+        printParameter(out, "Entidade", entity, bool(o.entidade), "--entidade", parameterFile);
+        printParameter(out, "Município", p.edIBGE, bool(o.municipio), "--municipio", parameterFile);
+        printParameter(out, "Versão", p.edVersao, bool(o.versao), "--versao", parameterFile);
+        printParameter(out, "Pasta de saída", p.edCaminho, bool(o.saida), "--saida", parameterFile);
+        out << "  Exportar: " << (p.chReceitas ? "receitas " : "") << (p.chDespesas ? "despesas" : "")
+            << (!p.chReceitas && !p.chDespesas ? "nada" : "") << "\n";
+        out.flush();
+
         BimonthlyRun run(dm, user);
-        switch (run.run(p)) {
+        const RunOutcome outcome = run.run(p);
+        user.listFiles();
+        switch (outcome) {
         case RunOutcome::Success:
             return 0;
         case RunOutcome::Refused:
@@ -132,14 +184,22 @@ int bimestral(CliContext &context)
         case RunOutcome::ValueFileFailed:
             return 3;
         case RunOutcome::SilentStop:
-            context.err << "A base de dados do exercício seguinte não foi encontrada.\n";
             return 4;
         }
         return 3;
+    } catch (const FatalStartupError &e) {
+        user.listFiles();
+        context.err << TerminalRunUser::asLines(e.text()) << '\n';
+        // The terminal adds what the window's message leaves out.
+        if (!e.database().isEmpty() || !e.cause().isEmpty())
+            context.err << "Banco de dados: " << QDir::toNativeSeparators(e.database()) << " - " << e.cause() << '\n';
+        return 3;
     } catch (const AppError &e) {
+        user.listFiles();
         context.err << TerminalRunUser::asLines(translated(context.config, e)) << '\n';
         return 3;
     } catch (const std::exception &e) {
+        user.listFiles();
         context.err << TerminalRunUser::asLines(QStringLiteral("O seguinte erro ocorreu.\rErro:") + QString::fromLocal8Bit(e.what()))
                     << '\n';
         return 3;

@@ -30,14 +30,17 @@ const CommandEntry kCommands[] = {
     {"bimestral", bimestral},
 };
 
-int usage(QTextStream &err)
+// The usage on the given stream; exit status 2 on the error stream (a usage
+// error), 0 when it was asked for.
+int usage(QTextStream &stream, int status = 2)
 {
-    err << "uso: siops-gerar [--instalacao PASTA] <comando> [opções]\n"
-           "comandos:";
+    stream << "uso: siops-gerar [--instalacao PASTA] <comando> [opções]\n"
+              "comandos:";
     for (const CommandEntry &c : kCommands)
-        err << " " << c.name;
-    err << "\n";
-    return 2;
+        stream << " " << c.name;
+    stream << "\n"
+              "  siops-gerar bimestral --help   opções da geração bimestral\n";
+    return status;
 }
 
 }  // namespace
@@ -58,6 +61,8 @@ int main(int argc, char *argv[])
     }
     if (args.isEmpty())
         return usage(err);
+    if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))
+        return usage(out, 0);
 
     const QString name = args.takeFirst();
     for (const CommandEntry &c : kCommands) {

@@ -36,20 +36,28 @@ void TerminalRunUser::ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICA
     clearProgress();
     // The legend texts of the window's status list.
     const bool found = CONDICAO != QLatin1String("3");
+    const QString state = CONDICAO == QLatin1String("4") ? QStringLiteral("Dados incorretos no arquivo")
+        : found                                          ? QStringLiteral("Gerado com Sucesso")
+                                                         : QStringLiteral("Nenhuma Informação Encontrada");
     m_out << "Status: " << m_caption << " | " << (found ? QuantasLin : 0) << " linhas | "
-          << QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) << " | "
-          << (found ? QStringLiteral("Gerado com Sucesso") : QStringLiteral("Nenhuma Informação Encontrada")) << '\n';
+          << QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) << " | " << state << '\n';
     m_out.flush();
 }
 
 void TerminalRunUser::fileWritten(const QString &path)
 {
     // The full import table is saved empty first: list each file once.
-    if (m_files.contains(path))
-        return;
-    m_files.insert(path);
+    if (!m_files.contains(path))
+        m_files.append(path);
+}
+
+void TerminalRunUser::listFiles()
+{
     clearProgress();
-    m_out << "Arquivo: " << QDir::toNativeSeparators(path) << '\n';
+    for (const QString &path : std::as_const(m_files))
+        m_out << "Arquivo: " << QDir::toNativeSeparators(path) << '\n';
+    if (m_files.isEmpty())
+        m_out << "Nenhum arquivo gerado.\n";
     m_out.flush();
 }
 

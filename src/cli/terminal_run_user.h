@@ -2,12 +2,12 @@
 
 #include "generation/run_user.h"
 
-#include <QSet>
+#include <QStringList>
 #include <QString>
 #include <QTextStream>
 
 // The run's user on a terminal: messages on the error stream, one line per
-// status entry and per file written on the output stream, and a progress
+// status entry on the output stream, the files written listed at the end, and a progress
 // line on the error stream when it is a terminal.
 class TerminalRunUser : public RunUser {
 public:
@@ -29,6 +29,10 @@ public:
     void fileWritten(const QString &path) override;
     void showReport(const MemTable &, const MemTable &, const MemTable &) override {}
 
+    // Lists every file the run wrote, one "Arquivo: " line each, or
+    // "Nenhum arquivo gerado." when there is none.
+    void listFiles();
+
     // A message text as terminal lines ("\r\n" and "\r" become line feeds).
     static QString asLines(const QString &text);
 
@@ -44,5 +48,5 @@ private:
     QString m_caption;
     QString m_statusText;
     int m_partMax = 0, m_partPos = 0, m_totalMax = 0, m_totalPos = 0;
-    QSet<QString> m_files;
+    QStringList m_files;
 };

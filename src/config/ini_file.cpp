@@ -1,10 +1,10 @@
 #include "ini_file.h"
 
+#include "db/atomic_file.h"
 #include "db/windows1252.h"
 #include "errors/app_error.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QVector>
 
 namespace {
@@ -175,7 +175,5 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     if (doc.bom)
         bytes.prepend("\xEF\xBB\xBF");
 
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw GeneralError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_path, out.errorString()));
+    writeFileAtomically(m_path, bytes);
 }

@@ -1,5 +1,6 @@
 configure_file(version.h.in ${CMAKE_CURRENT_BINARY_DIR}/version.h)
 add_library(siops_dbcore STATIC
+  atomic_file.cpp
   mem_table.cpp
   mem_table_model.cpp
   data_packet.cpp

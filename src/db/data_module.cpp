@@ -1,5 +1,7 @@
 #include "data_module.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtGlobal>
 
 namespace {
@@ -97,13 +99,34 @@ ConnectionParams DbLogin::connectionTo(const QString &database) const
 
 bool databaseOpens(const InstallationConfig &config, const QString &database)
 {
+    return databaseOpenFailure(config, database).isEmpty();
+}
+
+QString databaseOpenFailure(const InstallationConfig &config, const QString &database)
+{
     try {
         FbConnection test;
         test.open(DbLogin::fromConfig(config).connectionTo(database));
         test.close();
-        return true;
-    } catch (const std::exception &) {
-        return false;
+        return {};
+    } catch (const AppError &e) {
+        const bool local = !database.contains(QLatin1Char(':')) || QFileInfo(database).isAbsolute();
+        if (local && !QFileInfo::exists(database))
+            return QStringLiteral("o arquivo não existe");
+        switch (e.statusCode()) {
+        case 335544472L: return QStringLiteral("usuário ou senha do banco de dados recusados");
+        case 335544721L:
+        case 335544726L:
+        case 335544727L: return QStringLiteral("o servidor de banco de dados não respondeu");
+        case 335544323L: return QStringLiteral("o arquivo não é uma base de dados válida (danificado?)");
+        case 335544344L:
+            return QStringLiteral("o arquivo não pôde ser aberto (em uso por outro programa ou sem permissão de acesso)");
+        default: break;
+        }
+        // The server's first message line; it never carries the password.
+        return QStringLiteral("erro do banco de dados: ") + e.text().section(QLatin1Char('\n'), 0, 0);
+    } catch (const std::exception &e) {
+        return QStringLiteral("erro do banco de dados: ") + QString::fromLocal8Bit(e.what());
     }
 }
 
@@ -125,10 +148,29 @@ bool Tdm::TestaConexao(const QString &fileName, const QString &code) const
 void Tdm::ConexaoBeforeConnect(ConnectionParams &params)
 {
     const QString ano = m_config.value(QStringLiteral("Ano"));
-    if (!TestaConexao(QStringLiteral("ZOPA") + ano + QStringLiteral(".FDB"), QStringLiteral("D")))
-        throw FatalStartupError();
+    if (!TestaConexao(QStringLiteral("ZOPA") + ano + QStringLiteral(".FDB"), QStringLiteral("D"))) {
+        QString database;
+        QString cause;
+        try {
+            database = m_config.RetornaPasta(QStringLiteral("B")) + QStringLiteral("ZOPA") + ano + QStringLiteral(".FDB");
+            if (!QFileInfo(m_config.iniPath()).isFile())
+                cause = QStringLiteral("ZOPA.INI não encontrado (procurado em %1)")
+                            .arg(QDir::toNativeSeparators(QFileInfo(m_config.iniPath()).absolutePath()));
+            else
+                cause = databaseOpenFailure(m_config, database);
+        } catch (const AppError &e) {
+            cause = e.text();
+        }
+        throw FatalStartupError(database, cause);
+    }
     params = DbLogin::fromConfig(m_config).connectionTo(m_config.RetornaPasta(QStringLiteral("B")) + QStringLiteral("ZOPA")
                                                          + ano + QStringLiteral(".FDB"));
+}
+
+QString Tdm::followingDatabase() const
+{
+    return m_config.RetornaPasta(QStringLiteral("BS")) + QStringLiteral("ZOPA")
+        + nextYear(m_config.value(QStringLiteral("Ano"))) + QStringLiteral(".FDB");
 }
 
 bool Tdm::ConexaoSegBeforeConnect(ConnectionParams &params)

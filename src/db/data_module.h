@@ -13,10 +13,19 @@
 // Raised when the current exercise's database cannot be opened at start-up;
 // the caller shows the text (caption "Erro na Base de Dados", error icon) and
 // ends the program.
+// database and cause say which database was tried and why it did not open
+// (in Portuguese, never the password), for the terminal.
 class FatalStartupError : public GeneralError {
 public:
-    FatalStartupError()
-        : GeneralError(QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.")) {}
+    FatalStartupError(QString database = {}, QString cause = {})
+        : GeneralError(QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.")),
+          m_database(std::move(database)), m_cause(std::move(cause)) {}
+    const QString &database() const { return m_database; }
+    const QString &cause() const { return m_cause; }
+
+private:
+    QString m_database;
+    QString m_cause;
 };
 
 // Database login: keys Usuario_Banco / Senha_Banco of section ZOPA, overridden
@@ -33,6 +42,9 @@ struct DbLogin {
 // True when the database opens with the installation's login (a temporary
 // connection, closed at once). Errors are swallowed: they only mean "no".
 bool databaseOpens(const InstallationConfig &config, const QString &database);
+// Why the database does not open with the installation's login, in
+// Portuguese ("o arquivo não existe", ...); empty when it opens.
+QString databaseOpenFailure(const InstallationConfig &config, const QString &database);
 
 // The data module: the connections to the current (Conexao) and the following
 // (ConexaoSeg) exercise's databases, the client record and the state fragments.
@@ -54,6 +66,9 @@ public:
     // The following exercise's connection, connected on first use. Throws
     // SilentAbort when its database cannot be opened; tried again next call.
     FbConnection &ConexaoSeg();
+    // The database ConexaoSeg connects to: RetornaPasta("BS") + "ZOPA" +
+    // (Ano + 1) + ".FDB".
+    QString followingDatabase() const;
 
     // "SELECT * FROM CADCLI", read afresh.
     MemTable qrCliente();

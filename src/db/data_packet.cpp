@@ -2,13 +2,13 @@
 
 #include "windows1252.h"
 #include "xml_scanner.h"
+#include "atomic_file.h"
 #include "errors/app_error.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 #include <charconv>
@@ -236,8 +236,5 @@ QByteArray serializeDataPacket(const MemTable &table)
 
 void saveDataPacket(const MemTable &table, const QString &path)
 {
-    QSaveFile f(path);
-    const QByteArray bytes = serializeDataPacket(table);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw GeneralError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, f.errorString()));
+    writeFileAtomically(path, serializeDataPacket(table));
 }

@@ -8,12 +8,15 @@
 #include "value_file.h"
 #include "value_file_lines.h"
 #include "config/ini_file.h"
+#include "db/atomic_file.h"
 #include "db/data_module.h"
 #include "db/shared_ops.h"
 #include "errors/app_error.h"
+#include "parameters/entity_list.h"
 #include "relationship/catalogue.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 
 #include <functional>
@@ -29,6 +32,31 @@ QString catalogueMissingText()
 {
     return QStringLiteral("Arquivo de Parametro Não Encontrado!\r\n"
                           "Faça uma Atualização do Módulo \"Arquivos Auxiliares (Quetral)\"");
+}
+
+QString followingDatabaseMissingText(const QString &database)
+{
+    return QStringLiteral("A base de dados do exercício seguinte não foi encontrada: %1\r\n"
+                          "Sem ela não é possível gerar os arquivos do exercício seguinte (6º bimestre).")
+        .arg(QDir::toNativeSeparators(database));
+}
+
+QString unknownEntityText(int entity)
+{
+    return QStringLiteral("A Entidade %1 não está cadastrada! Informe o código de uma entidade existente.").arg(entity);
+}
+
+QString invalidMunicipalityText(const QString &edIBGE)
+{
+    return QStringLiteral("Código do Município inválido: \"%1\". Informe o código do município com 6 ou 7 "
+                          "dígitos, sem espaços nem outros caracteres.")
+        .arg(edIBGE);
+}
+
+// The value-file warning, with the file that failed and why under it.
+QString fileFailureText(const QString &why)
+{
+    return valueFileWarningText() + QStringLiteral("\r\n\r\n") + why;
 }
 
 QString expenseCountText(bool followingExercise)
@@ -160,6 +188,18 @@ RunOutcome BimonthlyRun::run(const BimonthlyParams &params)
         }
         throw;
     }
+    if (outcome == RunOutcome::SilentStop) {
+        // Where the run once stopped without a word, it says which database it looked for.
+        try {
+            m_user.message(followingDatabaseMissingText(m_dm.followingDatabase()), FocusField::None);
+        } catch (...) {
+            try {
+                finalStep();
+            } catch (...) {
+            }
+            throw;
+        }
+    }
     finalStep();
     return outcome;
 }
@@ -195,6 +235,7 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &params)
     ini.writeString(kParameterSection, QStringLiteral("CAMINHO"), p.edCaminho);
     ini.writeString(kParameterSection, QStringLiteral("IBGE"), p.edIBGE);
     ini.writeString(kParameterSection, QStringLiteral("VERSAO"), p.edVersao);
+    m_user.fileWritten(ini.path());
 
     if (ctx.ano != QLatin1String("2017")) {
         m_user.message(QStringLiteral("Não Disponivel para o Exercício ") + ctx.ano + QStringLiteral(" !"),
@@ -217,6 +258,18 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &params)
             m_user.message(QStringLiteral("O Código da Entidade deve ser um número inteiro!"), FocusField::Empresa);
             return RunOutcome::Refused;
         }
+        // An unknown entity would select no row and still report success.
+        if (!entityName(m_dm.Conexao(), ctx.entity)) {
+            m_user.message(unknownEntityText(ctx.entity), FocusField::Empresa);
+            return RunOutcome::Refused;
+        }
+    }
+
+    // The code goes into file names; a blank one is refused further on, with
+    // its own message.
+    if (!p.edIBGE.trimmed().isEmpty() && !validMunicipalityCode(p.edIBGE)) {
+        m_user.message(invalidMunicipalityText(p.edIBGE), FocusField::IBGE);
+        return RunOutcome::Refused;
     }
 
     ctx.year = ctx.ano.toInt();
@@ -373,32 +426,55 @@ RunOutcome BimonthlyRun::runSection(Context &ctx, const SectionPlan &plan)
     SiopsCatalogue catalogue = SiopsCatalogue::load(path);
     if (plan.orderByCodigo)
         catalogue.orderByCodigo();
-    if (catalogue.table().isEmpty())
-        return RunOutcome::Success;   // nothing rebuilt: earlier rows are not written again
 
-    m_user.fileWritten(plan.create(*plan.table, ctx.folderD));
-    fillFile(ctx, plan, catalogue.table(),
-             {plan.bimesterCaption, plan.openBimester, plan.mergeBimester,
-              ctx.folderD + importBimesterFileName(plan.section)});
-    if (ctx.sixth)
-        fillFile(ctx, plan, catalogue.table(),
-                 {plan.followingCaption, plan.openFollowing, plan.mergeFollowing,
-                  ctx.folderD + importFullFileName(plan.section)});
+    // An empty catalogue is a section with no rows: its table is rebuilt
+    // empty, so neither the report nor a value file shows an earlier run's rows.
+    try {
+        m_user.fileWritten(plan.create(*plan.table, ctx.folderD));
+    } catch (const FileWriteError &e) {
+        m_user.valueFileWarning(fileFailureText(e.text()));
+        return RunOutcome::ValueFileFailed;
+    }
+    int lines = 0;
+    if (!fillFile(ctx, plan, catalogue.table(),
+                  {plan.bimesterCaption, plan.openBimester, plan.mergeBimester,
+                   ctx.folderD + importBimesterFileName(plan.section)},
+                  lines))
+        return RunOutcome::ValueFileFailed;
+    if (ctx.sixth
+        && !fillFile(ctx, plan, catalogue.table(),
+                     {plan.followingCaption, plan.openFollowing, plan.mergeFollowing,
+                      ctx.folderD + importFullFileName(plan.section)},
+                     lines))
+        return RunOutcome::ValueFileFailed;
 
     MemTable &table = *plan.table;
-    if (table.isEmpty())
-        return RunOutcome::Success;
-    table.setSortFields({QStringLiteral("CODIGO")});
     const QString valueFile = valueFilePath(plan.section, valueFileFolder(ctx.p.edCaminho), ctx.p.edIBGE, ctx.suffix);
-    if (!writeValueFile(valueFile, encodeValueFile(plan.valueLines(table, ctx.sixth)))) {
-        m_user.valueFileWarning(valueFileWarningText());
+    if (table.isEmpty()) {
+        // A file of this name from an earlier run must not pass for this one's.
+        if (!removeValueFile(valueFile)) {
+            m_user.ESCREVE_ESTATUS(QString(), QStringLiteral("4"), 0, 1);
+            m_user.valueFileWarning(fileFailureText(
+                QStringLiteral("Não foi possível remover o arquivo \"%1\" de uma geração anterior.")
+                    .arg(QDir::toNativeSeparators(valueFile))));
+            return RunOutcome::ValueFileFailed;
+        }
+        return RunOutcome::Success;
+    }
+    table.setSortFields({QStringLiteral("CODIGO")});
+    try {
+        writeValueFile(valueFile, encodeValueFile(plan.valueLines(table, ctx.sixth)));
+    } catch (const FileWriteError &e) {
+        m_user.ESCREVE_ESTATUS(QString(), QStringLiteral("4"), lines, 1);
+        m_user.valueFileWarning(fileFailureText(e.text()));
         return RunOutcome::ValueFileFailed;
     }
     m_user.fileWritten(valueFile);
     return RunOutcome::Success;
 }
 
-void BimonthlyRun::fillFile(Context &ctx, const SectionPlan &plan, const MemTable &catalogue, const FileStep &step)
+bool BimonthlyRun::fillFile(Context &ctx, const SectionPlan &plan, const MemTable &catalogue, const FileStep &step,
+                            int &lines)
 {
     m_user.ESCREVE_ESTATUS(step.caption, QStringLiteral("2"), 0, 0);
     m_user.setStatusText(step.caption);
@@ -407,12 +483,18 @@ void BimonthlyRun::fillFile(Context &ctx, const SectionPlan &plan, const MemTabl
     m_user.setProgressPosition(ProgressBar::GParte, 0);
     MemTable result = step.open();
     ctx.keepEntity(result);
-    const int lines = step.merge(catalogue, result, *plan.table, [this](int walked) {
+    lines = step.merge(catalogue, result, *plan.table, [this](int walked) {
         m_user.setProgressPosition(ProgressBar::GParte, walked);
         m_user.processEvents();
     });
 
-    saveImportTable(*plan.table, step.file);
+    try {
+        saveImportTable(*plan.table, step.file);
+    } catch (const FileWriteError &e) {
+        m_user.ESCREVE_ESTATUS(QString(), QStringLiteral("4"), lines, 1);
+        m_user.valueFileWarning(fileFailureText(e.text()));
+        return false;
+    }
     m_user.fileWritten(step.file);
     const QString state = plan.table->isEmpty() ? QStringLiteral("3") : QStringLiteral("1");
     // Three saves fill the bar; the sixth bimester's later saves keep it full.
@@ -420,4 +502,5 @@ void BimonthlyRun::fillFile(Context &ctx, const SectionPlan &plan, const MemTabl
     m_user.setProgressPosition(ProgressBar::GTodos, ctx.totalPosition);
     m_user.ESCREVE_ESTATUS(QString(), state, lines, 0);
     m_user.processEvents();
+    return true;
 }

@@ -27,8 +27,10 @@ enum class RunOutcome {
     Success,           // "Arquivos Gerados Com Sucesso!" was shown
     Refused,           // a check refused the run; its message was shown
     CatalogueMissing,  // a section's catalogue is missing; earlier sections' files stay
-    ValueFileFailed,   // a value file could not be written; the warning was shown
-    SilentStop,        // the following exercise's database does not exist
+    ValueFileFailed,   // a file of the run could not be written (or a stale value file
+                       // removed); the warning with the file and the cause was shown
+    SilentStop,        // the following exercise's database does not exist; the run
+                       // said which database it looked for
 };
 
 // One bimonthly generation: parameter file, checks, the revenue, expense and
@@ -59,7 +61,9 @@ private:
     RunOutcome execute(const BimonthlyParams &params);
     bool checkCounts(const Context &ctx);
     RunOutcome runSection(Context &ctx, const SectionPlan &plan);
-    void fillFile(Context &ctx, const SectionPlan &plan, const MemTable &catalogue, const FileStep &step);
+    // Fills the table from one statement and saves it; false when the import
+    // table could not be written (the warning was shown). lines: the entry's count.
+    bool fillFile(Context &ctx, const SectionPlan &plan, const MemTable &catalogue, const FileStep &step, int &lines);
     void finalStep();
 
     Tdm &m_dm;

@@ -1,8 +1,6 @@
 #include "import_tables.h"
 
-#include "atomic_file.h"
 #include "db/data_packet.h"
-#include "errors/app_error.h"
 
 namespace {
 
@@ -61,9 +59,7 @@ QVector<FieldDef> importFields(Section section)
 
 void saveImportTable(const MemTable &table, const QString &path)
 {
-    QString why;
-    if (!replaceFile(path, serializeDataPacket(table), &why))
-        throw GeneralError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, why));
+    saveDataPacket(table, path);
 }
 
 QString CRIA_XML_RECEITA(MemTable &t, const QString &folderD) { return createEmpty(t, Section::Receita, folderD); }

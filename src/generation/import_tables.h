@@ -17,9 +17,8 @@ QString importBimesterFileName(Section section);
 // expenses) as strings of width 30, the values as floats, CHAVE and TAG.
 QVector<FieldDef> importFields(Section section);
 
-// Saves the table as an XML data packet, replacing the file only once it is
-// complete. When that fails no file of that name remains and GeneralError
-// names the file.
+// Saves the table as an XML data packet through the atomic writer; when that
+// fails the old file stays and FileWriteError names the file and the cause.
 void saveImportTable(const MemTable &table, const QString &path);
 
 // CRIA_XML_RECEITA, CRIA_XML_DESPESA, CRIA_XML_DESPESA_SUB: the table is

@@ -1,10 +1,11 @@
 #include "value_file.h"
 
-#include "atomic_file.h"
+#include "db/atomic_file.h"
 #include "db/shared_ops.h"
-#include "errors/app_error.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 
 QString bimesterCode(int index)
@@ -36,12 +37,21 @@ QString valueFilePath(Section section, const QString &folder, const QString &edI
     return {};
 }
 
-bool writeValueFile(const QString &path, const QByteArray &bytes)
+void writeValueFile(const QString &path, const QByteArray &bytes)
+{
+    writeFileAtomically(path, bytes);
+}
+
+bool removeValueFile(const QString &path)
 {
     const QFileInfo info(path);
-    if (!info.absoluteDir().exists())
-        throw GeneralError(QStringLiteral("Não é possível criar o arquivo \"%1\": a pasta não existe.").arg(path));
-    return replaceFile(path, bytes, nullptr);
+    return !info.exists() || (info.isFile() && QFile::remove(path));
+}
+
+bool validMunicipalityCode(const QString &edIBGE)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{6,7}$"));
+    return digits.match(edIBGE).hasMatch();
 }
 
 QString valueFileWarningText()

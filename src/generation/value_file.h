@@ -17,10 +17,17 @@ QString valueFileFolder(const QString &edCaminho);
 // suffix + "Receita.IMPT" / "Despesa.IMPT" / "SubFunc.IMPT".
 QString valueFilePath(Section section, const QString &folder, const QString &edIBGE, const QString &suffix);
 
-// Writes a value file through a temporary file (see replaceFile). A folder
-// that does not exist throws GeneralError. Returns false when the file could
-// not be written; no file of that name is left then.
-bool writeValueFile(const QString &path, const QByteArray &bytes);
+// Writes a value file through the atomic writer: FileWriteError names the
+// file and the cause when it cannot be written, and the old file stays.
+void writeValueFile(const QString &path, const QByteArray &bytes);
+// Removes the value file of that name left by an earlier run, so it cannot
+// pass for the output of a run that produced no rows. False when a file of
+// that name stays.
+bool removeValueFile(const QString &path);
+
+// The municipality code goes into file names: six or seven digits and
+// nothing else.
+bool validMunicipalityCode(const QString &edIBGE);
 
 // The warning shown when a value file could not be written.
 QString valueFileWarningText();

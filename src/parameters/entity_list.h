@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class FbConnection;
 
 // The statement of the entity search (cdsLocEmpresa), as the search has
@@ -13,3 +15,7 @@ QString entityListStatement();
 // The accounting entities (EMPRESA, NOME, CODAUDESP) ordered by name, read
 // from the current exercise's database.
 MemTable loadEntityList(FbConnection &conexao);
+
+// The name of the entity with that code in TABEMPRESA (a bound parameter);
+// nothing when no entity has that code.
+std::optional<QString> entityName(FbConnection &conexao, int empresa);

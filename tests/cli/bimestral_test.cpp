@@ -84,8 +84,12 @@ TEST_F(Bimestral, GeneratesTheFilesAndListsThem)
                                + today + QStringLiteral(" | Gerado com Sucesso"),
                            QStringLiteral("Status: Despeas da Administração Direta - Por SubFunção - Bimestral - Exercicio 2017 | 4 linhas | ")
                                + today + QStringLiteral(" | Gerado com Sucesso")}));
-    // Six import tables and three value files, each listed once.
-    EXPECT_EQ(lines.filter(QStringLiteral("Arquivo: ")).size(), 9);
+    // The parameters in force come first, each with where it came from.
+    EXPECT_EQ(lines.value(0), QStringLiteral("Parâmetros:"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("  Município: 431234  (opção --municipio)"))) << qPrintable(r.out);
+    // The parameter file, six import tables and three value files, each listed once, at the end.
+    EXPECT_EQ(lines.filter(QStringLiteral("Arquivo: ")).size(), 10);
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Arquivo: ")));
     const QString revenue = QStringLiteral("EXP_17_M431234_1714130_Receita.IMPT");
     EXPECT_TRUE(lines.contains(QStringLiteral("Arquivo: ") + QDir::toNativeSeparators(output + revenue)));
     EXPECT_EQ(bytes(output + revenue), bytes(kGolden + QStringLiteral("/bimestre2/") + revenue));
@@ -105,6 +109,13 @@ TEST_F(Bimestral, OptionsLeftOutComeFromTheParameterFile)
 
     const Outcome r = runBimestral(s_root, {"--bimestre", "6"});
     EXPECT_EQ(r.status, 0) << qPrintable(r.err);
+    // A scheduled run says which values it took from the window's last choice.
+    const QString origin = QStringLiteral("  (arquivo de parâmetros ") + QDir::toNativeSeparators(parameterFile())
+        + QLatin1Char(')');
+    for (const QString &line : {QStringLiteral("  Entidade: 2 - Fundo Municipal de Saúde"),
+                                QStringLiteral("  Município: 431234"), QStringLiteral("  Versão: 1.3.0"),
+                                QStringLiteral("  Pasta de saída: ") + output.chopped(1)})
+        EXPECT_TRUE(r.out.contains(line + origin + QLatin1Char('\n'))) << qPrintable(r.out);
     for (const char *name : {"EXP_17_M431234_1702130_Receita.IMPT", "EXP_18_M431234_1702130_Despesa.IMPT",
                              "EXP_19_M431234_1702130_SubFunc.IMPT"})
         EXPECT_EQ(bytes(output + QLatin1String(name)),
@@ -127,26 +138,39 @@ TEST_F(Bimestral, RefusalIsStatusOneWithItsMessage)
     const Outcome r = runBimestral(s_root, {"--bimestre", "2", "--municipio", " ", "--versao", "1.3.0", "--saida", output});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, QStringLiteral("Informe o Código do Município, Antes de Gerar o Arquivo!\n"));
-    EXPECT_EQ(r.out, QString());
+    // Only the parameter file was written.
+    EXPECT_TRUE(r.out.endsWith(QStringLiteral("Arquivo: ") + QDir::toNativeSeparators(parameterFile())
+                               + QLatin1Char('\n'))) << qPrintable(r.out);
+    EXPECT_EQ(r.out.count(QStringLiteral("Arquivo: ")), 1);
 }
 
 TEST_F(Bimestral, UsageErrorsAreStatusTwo)
 {
-    const QStringList cases[] = {
-        {},
-        {"--bimestre"},
-        {"--bimestre", "7"},
-        {"--bimestre", "0"},
-        {"--bimestre", "dois"},
-        {"--bimestre", "2", "--formato", "x"},
-        {"--bimestre", "2", "--saida"},
+    const struct {
+        QStringList args;
+        const char *problem;
+    } cases[] = {
+        {{}, "Informe o bimestre: --bimestre N (1 a 6)."},
+        {{"--bimestre"}, "A opção --bimestre precisa de um valor."},
+        {{"--bimestre", "7"}, "Bimestre inválido: \"7\". Informe um número de 1 a 6."},
+        {{"--bimestre", "0"}, "Bimestre inválido: \"0\". Informe um número de 1 a 6."},
+        {{"--bimestre", "x"}, "Bimestre inválido: \"x\". Informe um número de 1 a 6."},
+        {{"--bimestre", "2", "--formato", "x"}, "Opção desconhecida: --formato"},
+        {{"--bimestre", "2", "--saida"}, "A opção --saida precisa de um valor."},
     };
-    for (const QStringList &args : cases) {
-        const Outcome r = runBimestral(s_root, args);
-        EXPECT_EQ(r.status, 2) << qPrintable(args.join(' '));
-        EXPECT_TRUE(r.err.startsWith(QLatin1String("uso: "))) << qPrintable(r.err);
+    for (const auto &c : cases) {
+        const Outcome r = runBimestral(s_root, c.args);
+        EXPECT_EQ(r.status, 2) << qPrintable(c.args.join(' '));
+        EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.problem) + QStringLiteral("\nuso: "))) << qPrintable(r.err);
+        EXPECT_EQ(r.out, QString());
     }
     EXPECT_FALSE(QFile::exists(parameterFile()));
+
+    // Asked for, the usage goes to the output and is no error.
+    const Outcome help = runBimestral(s_root, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith(QLatin1String("uso: "))) << qPrintable(help.out);
+    EXPECT_EQ(help.err, QString());
 }
 
 TEST_F(Bimestral, OtherErrorsAreStatusThreeWithTheTranslatedMessage)
@@ -177,8 +201,9 @@ TEST(BimestralWithoutFollowingExercise, IsStatusFour)
     const Outcome r = runBimestral(root, {"--bimestre", "6", "--municipio", "431234", "--versao", "1.3.0",
                                           "--saida", dir.path()});
     EXPECT_EQ(r.status, 4);
-    EXPECT_EQ(r.err, QStringLiteral("A base de dados do exercício seguinte não foi encontrada.\n"));
-    EXPECT_EQ(r.out, QString());
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("A base de dados do exercício seguinte não foi encontrada: ")))
+        << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("ZOPA2018.FDB\n"))) << qPrintable(r.err);
 }
 
 TEST(SiopsGerar, DispatchesTheBimonthlyCommand)
@@ -186,11 +211,11 @@ TEST(SiopsGerar, DispatchesTheBimonthlyCommand)
     QTemporaryDir dir;
     const QString root = buildInstallation(dir.filePath(QStringLiteral("inst")));
     QProcess gerar;
-    gerar.start(QStringLiteral(SIOPS_GERAR), {"--instalacao", root, "bimestral", "--bimestre", "3", "--municipio", "9",
+    gerar.start(QStringLiteral(SIOPS_GERAR), {"--instalacao", root, "bimestral", "--bimestre", "3", "--municipio", "431234",
                                               "--versao", "1", "--saida", dir.path(), "--sem-despesas"});
     ASSERT_TRUE(gerar.waitForFinished(60000));
     EXPECT_EQ(gerar.exitCode(), 0) << gerar.readAllStandardError().constData();
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("EXP_17_M9_17011_Receita.IMPT"))));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("EXP_17_M431234_17011_Receita.IMPT"))));
 }
 
 } // namespace

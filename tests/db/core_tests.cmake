@@ -3,6 +3,7 @@ add_executable(test_dbcore
   mem_table_test.cpp
   data_packet_test.cpp
   mem_table_model_test.cpp
+  atomic_file_test.cpp
 )
 target_link_libraries(test_dbcore PRIVATE siops_dbcore Qt6::Test GTest::gtest_main)
 add_test(NAME test_dbcore COMMAND test_dbcore)

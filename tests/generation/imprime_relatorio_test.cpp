@@ -2,6 +2,7 @@
 
 #include "generation/ui/imprime_relatorio.h"
 #include "generation/ui/paged_report.h"
+#include "db/atomic_file.h"
 
 #include <QFile>
 #include <QPrintPreviewWidget>
@@ -69,7 +70,7 @@ TEST(ReportPreview, ExportsPdf)
     ReportPreview preview(*report);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("relatorio.pdf"));
-    ASSERT_TRUE(preview.exportPdf(path));
+    preview.exportPdf(path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray pdf = file.readAll();
@@ -78,7 +79,12 @@ TEST(ReportPreview, ExportsPdf)
         << "one PDF page per report page";
     EXPECT_TRUE(pdf.contains("pdfaid:part"));   // PDF/A
 
-    EXPECT_FALSE(preview.exportPdf(dir.filePath(QStringLiteral("sem-pasta/relatorio.pdf"))));
+    try {
+        preview.exportPdf(dir.filePath(QStringLiteral("sem-pasta/relatorio.pdf")));
+        ADD_FAILURE() << "a PDF in a missing folder was reported as written";
+    } catch (const FileWriteError &e) {
+        EXPECT_EQ(e.cause(), WriteCause::FolderMissing);
+    }
 }
 
 } // namespace

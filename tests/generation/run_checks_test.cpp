@@ -25,6 +25,20 @@ const Refusal kRefusals[] = {
      "O Código da Entidade deve ser um número inteiro!", FocusField::Empresa, true},
     {"EntityWithSql", [](BimonthlyParams &p) { p.edEmpresa = QStringLiteral("1 OR 1=1"); },
      "O Código da Entidade deve ser um número inteiro!", FocusField::Empresa, true},
+    {"UnknownEntity", [](BimonthlyParams &p) { p.edEmpresa = QStringLiteral("99"); },
+     "A Entidade 99 não está cadastrada! Informe o código de uma entidade existente.", FocusField::Empresa, true},
+    {"MunicipalityOutsideTheFolder", [](BimonthlyParams &p) { p.edIBGE = QStringLiteral("../x"); },
+     "Código do Município inválido: \"../x\". Informe o código do município com 6 ou 7 dígitos, sem espaços nem "
+     "outros caracteres.",
+     FocusField::IBGE, true},
+    {"MunicipalityWithLetters", [](BimonthlyParams &p) { p.edIBGE = QStringLiteral("abc12"); },
+     "Código do Município inválido: \"abc12\". Informe o código do município com 6 ou 7 dígitos, sem espaços nem "
+     "outros caracteres.",
+     FocusField::IBGE, true},
+    {"MunicipalityWithBlank", [](BimonthlyParams &p) { p.edIBGE = QStringLiteral(" 431234"); },
+     "Código do Município inválido: \" 431234\". Informe o código do município com 6 ou 7 dígitos, sem espaços nem "
+     "outros caracteres.",
+     FocusField::IBGE, true},
     {"BlankMunicipality", [](BimonthlyParams &p) { p.edIBGE = QStringLiteral("   "); },
      "Informe o Código do Município, Antes de Gerar o Arquivo!", FocusField::IBGE, true},
     {"VersionWithoutDigits", [](BimonthlyParams &p) { p.edVersao = QStringLiteral("versão"); },
@@ -40,8 +54,8 @@ TEST_P(Refusals, StopBeforeAnyFile)
 {
     const Refusal &c = GetParam();
     BimonthlyParams p = params();
-    p.edEmpresa = QStringLiteral("7");
-    p.lblNome = QStringLiteral("Secretaria de Saúde");
+    p.edEmpresa = QStringLiteral("2");
+    p.lblNome = QStringLiteral("Fundo Municipal de Saúde");
     c.change(p);
 
     RunRecorder user;
@@ -60,7 +74,7 @@ TEST_P(Refusals, StopBeforeAnyFile)
         EXPECT_EQ(ini("EMPRESA"), p.edEmpresa);
         EXPECT_EQ(ini("NOME"), p.lblNome);
         EXPECT_EQ(ini("CAMINHO"), p.edCaminho);
-        EXPECT_EQ(ini("IBGE"), p.edIBGE.trimmed());
+        EXPECT_EQ(ini("IBGE"), p.edIBGE.trimmed());   // the profile reader trims
         EXPECT_EQ(ini("VERSAO"), p.edVersao);
     }
 }
@@ -107,17 +121,12 @@ TEST_F(RunChecks, MissingCatalogueKeepsTheEarlierSectionsFiles)
     expectFinalStep(user);
 }
 
-TEST_F(RunChecks, UnwritableValueFileLeavesNoFileOfThatName)
+TEST_F(RunChecks, UnwritableValueFileIsReportedWithItsCause)
 {
-    // The collector's file name fits, the temporary file beside it cannot be named.
-    BimonthlyParams p = params();
-    p.edIBGE = QString(220, QLatin1Char('4'));
-    const QString stale = valueFilePath(Section::Receita, inst().output, p.edIBGE, QStringLiteral("_1714130_"));
-    {
-        QFile f(stale);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("linha de um coletor antigo\r\n");
-    }
+    // A folder stands where the revenue value file should go.
+    const BimonthlyParams p = params();
+    const QString taken = valueFilePath(Section::Receita, inst().output, p.edIBGE, QStringLiteral("_1714130_"));
+    ASSERT_TRUE(QDir().mkpath(taken));
     RunRecorder user;
     BimonthlyRun run(*inst().dm, user);
     EXPECT_EQ(run.run(p), RunOutcome::ValueFileFailed);
@@ -125,12 +134,18 @@ TEST_F(RunChecks, UnwritableValueFileLeavesNoFileOfThatName)
     EXPECT_EQ(user.messages[0].kind, QStringLiteral("warning"));
     EXPECT_EQ(user.messages[0].text,
               QStringLiteral("Não foi possivel inserir registro no arquivo de importação \"SIOPS\".\r\nSe o aplicativo "
-                             "do \"SIOPS\" estiver em execução feche-o e tente novamente!"));
-    EXPECT_EQ(inst().valueFiles(), QStringList());
+                             "do \"SIOPS\" estiver em execução feche-o e tente novamente!\r\n\r\n"
+                             "Não foi possível gravar o arquivo \"")
+                  + QDir::toNativeSeparators(taken) + QStringLiteral("\": há uma pasta com o nome do arquivo."));
+    // Its entry is not shown as generated.
+    ASSERT_EQ(user.statuses.size(), 1);
+    EXPECT_EQ(user.statuses[0].state, QStringLiteral("4"));
+    EXPECT_FALSE(user.filesWritten.contains(taken));
     // The expense sections did not run.
     EXPECT_EQ(inst().importFiles(),
               QStringList({QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML"), QStringLiteral("IMPORTAR_RECEITA_SIOPS_BIM.XML")}));
     expectFinalStep(user);
+    QDir(taken).removeRecursively();
 }
 
 TEST_F(RunChecks, FolderTypedWithoutSeparatorIsUsedAsAFolder)
@@ -228,7 +243,7 @@ TEST(RunCounts, NoRelatedAccountRefusesTheRun)
     }
 }
 
-TEST(RunWithoutFollowingExercise, SixthBimesterStopsSilently)
+TEST(RunWithoutFollowingExercise, SixthBimesterNamesTheMissingDatabase)
 {
     Installation inst(FixtureOptions{}, false);
     BimonthlyParams p;
@@ -239,7 +254,12 @@ TEST(RunWithoutFollowingExercise, SixthBimesterStopsSilently)
     RunRecorder user;
     BimonthlyRun run(*inst.dm, user);
     EXPECT_EQ(run.run(p), RunOutcome::SilentStop);
-    EXPECT_EQ(user.messageTexts(), QStringList());
+    const QString database = QDir::toNativeSeparators(inst.dm->followingDatabase());
+    EXPECT_TRUE(database.endsWith(QStringLiteral("ZOPA2018.FDB"))) << qPrintable(database);
+    EXPECT_EQ(user.messageTexts(),
+              QStringList(QStringLiteral("A base de dados do exercício seguinte não foi encontrada: ") + database
+                          + QStringLiteral("\r\nSem ela não é possível gerar os arquivos do exercício seguinte "
+                                           "(6º bimestre).")));
     expectFinalStep(user);
     EXPECT_TRUE(QFile::exists(inst.parameterFile()));
     EXPECT_EQ(inst.importFiles(), QStringList());

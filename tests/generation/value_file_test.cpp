@@ -1,7 +1,5 @@
 #include "generation/value_file.h"
 
-#include "errors/app_error.h"
-
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <unistd.h>
 
 namespace {
 
@@ -62,42 +59,19 @@ TEST(ValueFile, ReplacesAnEarlierFileWhole)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("EXP_17_M1_1714130_Receita.IMPT"));
     writeBytes(path, QByteArray(1000, 'x'));
-    ASSERT_TRUE(writeValueFile(path, "01;a;\r\n"));
+    writeValueFile(path, "01;a;\r\n");
     EXPECT_EQ(readAll(path), QByteArray("01;a;\r\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-TEST(ValueFile, FailedWriteLeavesNoFileOfThatName)
+TEST(ValueFile, MunicipalityCodeIsSixOrSevenDigits)
 {
-    QTemporaryDir dir;
-    // A 250-character name still fits, but the temporary file beside it cannot be named.
-    const QString stale = dir.filePath(QStringLiteral("EXP_17_M") + QString(229, QLatin1Char('9')) + QStringLiteral("_Receita.IMPT"));
-    writeBytes(stale, "linhas antigas\r\n");
-    ASSERT_TRUE(QFile::exists(stale));
-    EXPECT_FALSE(writeValueFile(stale, "01;novo;\r\n"));
-    EXPECT_FALSE(QFile::exists(stale));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
-
-    // The name taken by a folder.
-    const QString taken = dir.filePath(QStringLiteral("EXP_18_M1_1714130_Despesa.IMPT"));
-    ASSERT_TRUE(QDir().mkpath(taken));
-    EXPECT_FALSE(writeValueFile(taken, "x;\r\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
-
-    if (geteuid() != 0) {   // permissions do not stop root
-        const QString locked = dir.filePath(QStringLiteral("ro"));
-        ASSERT_TRUE(QDir().mkpath(locked));
-        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        EXPECT_FALSE(writeValueFile(locked + QStringLiteral("/EXP_19_M1_x_SubFunc.IMPT"), "x;\r\n"));
-        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        EXPECT_EQ(QDir(locked).entryList(QDir::Files | QDir::Hidden), QStringList());
-    }
-}
-
-TEST(ValueFile, MissingFolderIsAnError)
-{
-    QTemporaryDir dir;
-    EXPECT_THROW(writeValueFile(dir.filePath(QStringLiteral("nao/existe/EXP.IMPT")), "x"), GeneralError);
+    const struct { const char *typed; bool valid; } cases[] = {
+        {"431234", true}, {"4312345", true}, {"43123", false}, {"43123456", false}, {"../x", false},
+        {"abc12", false}, {" 431234", false}, {"431234 ", false}, {"43.123", false}, {"４３１２３４", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(validMunicipalityCode(QString::fromUtf8(c.typed)), c.valid) << c.typed;
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "paged_report.h"
 #include "app/message_service.h"
 #include "app/pictures.h"
+#include "db/atomic_file.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -180,15 +182,22 @@ void ReportPreview::searchClick()
     m_searchLabel->setText(findNext(text) ? QString() : QStringLiteral(" Texto não encontrado."));
 }
 
-bool ReportPreview::exportPdf(const QString &path)
+void ReportPreview::exportPdf(const QString &path)
 {
-    QPdfWriter writer(path);
-    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
-    writer.setResolution(600);
-    writer.setTitle(m_report.title());
-    writer.setCreator(QStringLiteral("Gerador de Arquivos - SIOPS"));
-    m_report.setHighlight(QTextCursor());
-    return m_report.print(&writer);
+    // Built in memory, so the file is written whole by the one writer or not at all.
+    QBuffer pdf;
+    pdf.open(QIODevice::ReadWrite);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+        writer.setResolution(600);
+        writer.setTitle(m_report.title());
+        writer.setCreator(QStringLiteral("Gerador de Arquivos - SIOPS"));
+        m_report.setHighlight(QTextCursor());
+        if (!m_report.print(&writer))
+            throw GeneralError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(QDir::toNativeSeparators(path)));
+    }
+    writeFileAtomically(path, pdf.data());
 }
 
 void ReportPreview::printClick()
@@ -210,8 +219,11 @@ void ReportPreview::exportClick()
                                                       QStringLiteral("Arquivos PDF (*.pdf)"));
     if (path.isEmpty())
         return;
-    if (!exportPdf(path))
-        showAtencao(this, QStringLiteral("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(path));
+    try {
+        exportPdf(path);
+    } catch (const GeneralError &e) {
+        showAtencao(this, e.text());
+    }
 }
 
 void ImprimeRelatorio(QWidget *parent, PagedReport &report)

@@ -27,8 +27,9 @@ public:
     // case ignored), wrapping to the start; shows and highlights the match.
     // Returns false, and clears the highlight, when the text is absent.
     bool findNext(const QString &text);
-    // Writes the report as a PDF/A file. False when the file cannot be written.
-    bool exportPdf(const QString &path);
+    // Writes the report as a PDF/A file through the atomic writer; throws
+    // GeneralError (FileWriteError with the cause) when it cannot be written.
+    void exportPdf(const QString &path);
 
     QLineEdit *edPesquisa = nullptr;
     QToolButton *btnImprimir = nullptr;

@@ -1,0 +1,160 @@
+#include "db/atomic_file.h"
+#include "db/data_packet.h"
+#include "small_tmpfs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TEST(AtomicFile, ReplacesTheOldFileWholeAndKeepsItsMode)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML"));
+    writeBytes(path, QByteArray(5000, 'a'));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    writeFileAtomically(path, "novo");
+    EXPECT_EQ(readAll(path), QByteArray("novo"));
+    EXPECT_EQ(QFile::permissions(path) & 0x7077,
+              (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup) & 0x7077);
+    EXPECT_EQ(entries(dir.path()), QStringList(QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML")));
+}
+
+// Each cause is named, the old file stays and no temporary file is left.
+TEST(AtomicFile, FailureNamesTheCauseAndKeepsTheOldFile)
+{
+    const struct {
+        const char *name;
+        std::function<QString(const QString &root)> arrange;   // returns the path to write
+        WriteCause cause;
+        const char *causeText;
+    } cases[] = {
+        {"pasta ausente", [](const QString &root) { return root + QStringLiteral("/nao/existe/A.IMPT"); },
+         WriteCause::FolderMissing, "a pasta não existe"},
+        {"arquivo no lugar da pasta",
+         [](const QString &root) {
+             writeBytes(root + QStringLiteral("/saida"), "sou um arquivo");
+             return root + QStringLiteral("/saida/A.IMPT");
+         },
+         WriteCause::FolderIsFile, "há um arquivo no lugar da pasta"},
+        {"arquivo no lugar de uma pasta acima",
+         [](const QString &root) {
+             writeBytes(root + QStringLiteral("/siops"), "sou um arquivo");
+             return root + QStringLiteral("/siops/2017/A.IMPT");
+         },
+         WriteCause::FolderIsFile, "há um arquivo no lugar da pasta"},
+        {"pasta com o nome do arquivo",
+         [](const QString &root) {
+             QDir().mkpath(root + QStringLiteral("/A.IMPT/dentro"));
+             return root + QStringLiteral("/A.IMPT");
+         },
+         WriteCause::TargetIsFolder, "há uma pasta com o nome do arquivo"},
+        {"nome longo demais", [](const QString &root) { return root + QLatin1Char('/') + QString(300, QLatin1Char('9')); },
+         WriteCause::NameTooLong, "o nome do arquivo é longo demais"},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        const QString path = c.arrange(dir.path());
+        const QStringList before = entries(dir.path());
+        try {
+            writeFileAtomically(path, "conteúdo novo");
+            ADD_FAILURE() << c.name << ": reported as written";
+        } catch (const FileWriteError &e) {
+            EXPECT_EQ(e.cause(), c.cause) << c.name;
+            EXPECT_EQ(e.path(), path) << c.name;
+            EXPECT_TRUE(e.text().endsWith(QString::fromUtf8(c.causeText) + QLatin1Char('.'))) << qPrintable(e.text());
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Não foi possível gravar o arquivo \""))) << c.name;
+        }
+        EXPECT_EQ(entries(dir.path()), before) << c.name;
+    }
+}
+
+TEST(AtomicFile, FolderWithoutWritePermission)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("A.IMPT"));
+    writeBytes(path, "antigo");
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    try {
+        writeFileAtomically(path, "novo");
+        ADD_FAILURE() << "reported as written";
+    } catch (const FileWriteError &e) {
+        EXPECT_EQ(e.cause(), WriteCause::NoPermission);
+    }
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(readAll(path), QByteArray("antigo"));
+}
+
+// On a full disk every kind of file keeps its earlier content and the
+// failure says that the disk is full.
+TEST(AtomicFile, FullDiskKeepsEveryOldFile)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("disco"));
+    SmallTmpfs disk(folder);
+    if (!disk.mounted())
+        GTEST_SKIP() << qPrintable(disk.why());
+
+    MemTable table;
+    table.define({{QStringLiteral("CODIGO"), FieldType::String, 30}});
+    table.appendRow({QStringLiteral("1.1.12.02.00.00")});
+    const QString xml = folder + QStringLiteral("/IMPORTAR_RECEITA_SIOPS_BIM.XML");
+    saveDataPacket(table, xml);
+    const QByteArray goodXml = readAll(xml);
+    const QString impt = folder + QStringLiteral("/EXP_17_M431234_1714130_Receita.IMPT");
+    writeFileAtomically(impt, QByteArray(3000, 'v'));
+    disk.fill();
+
+    for (int i = 0; i < 100; ++i)
+        table.appendRow({QStringLiteral("1.1.12.02.00.%1").arg(i)});
+    const struct {
+        const char *name;
+        std::function<void()> write;
+        QString path;
+        QByteArray old;
+    } writes[] = {
+        {"pacote de dados", [&] { saveDataPacket(table, xml); }, xml, goodXml},
+        {"arquivo de valores", [&] { writeFileAtomically(impt, QByteArray(9000, 'n')); }, impt, QByteArray(3000, 'v')},
+    };
+    for (const auto &w : writes) {
+        try {
+            w.write();
+            ADD_FAILURE() << w.name << ": reported as written on a full disk";
+        } catch (const FileWriteError &e) {
+            EXPECT_EQ(e.cause(), WriteCause::NoSpace) << w.name << ": " << qPrintable(e.text());
+        }
+        EXPECT_EQ(readAll(w.path), w.old) << w.name;
+    }
+    EXPECT_EQ(entries(folder), QStringList({QStringLiteral("EXP_17_M431234_1714130_Receita.IMPT"),
+                                            QStringLiteral("IMPORTAR_RECEITA_SIOPS_BIM.XML"),
+                                            QStringLiteral("enchimento")}));
+}
+
+} // namespace
