@@ -6,22 +6,34 @@
 
 namespace {
 
-// Realised deductions of one kind, booked against the deducted revenue ficha.
-QString realisedDeduction(const QString &codreCondition, const QString &ano, const QString &fimBimestre,
-                          const QString &column)
+// The realised deductions of the three kinds per SIOPS code, in one grouped
+// pass over the period's entries instead of one correlated scan per code. Same
+// joins and conditions as the per-code form, so an entry counts as often as
+// they repeat it. A filler row per RECDIS code gives every revenue row exactly
+// one partner for a hash join (an outer join to a grouped table is grouped
+// again per row): a code without deductions sums to NULL, and so does the NULL
+// code, which takes no entry.
+QStringList realisedDeductions(const QString &ano, const QString &fimBimestre)
 {
-    return joinSql({
-        QStringLiteral("(select sum(receit.varec) * -1"),
-        QStringLiteral("from RECEIT"),
+    return {
+        QStringLiteral("(SELECT X.CONTA,"),
+        QStringLiteral("SUM(CASE WHEN ((NOT X.CODRE LIKE '95%') AND (NOT X.CODRE LIKE '97%') AND (NOT X.CODRE LIKE '91%'))"
+                       " THEN X.VAREC END) * -1 AS DEDUCOES,"),
+        QStringLiteral("SUM(CASE WHEN (X.CODRE LIKE '91%') THEN X.VAREC END) * -1 AS RENUNCIA,"),
+        QStringLiteral("SUM(CASE WHEN ((X.CODRE LIKE '95%') OR (X.CODRE LIKE '97%')) THEN X.VAREC END) * -1 AS FUNDEB"),
+        QStringLiteral("FROM (SELECT B.CONTA_SIOPS_2016 AS CONTA, A.CODRE, RECEIT.VAREC"),
+        QStringLiteral("FROM RECEIT"),
         QStringLiteral("inner join RECDIS A on A.FICHA = RECEIT.FICHA"),
         QStringLiteral("left join DESPES on DESPES.PKEMP = RECEIT.PKEMP"),
         QStringLiteral("left join RECDIS B on B.FICHA = RECEIT.FICHADEDUZ"),
         QStringLiteral("where (A.EXTRA = 'N')"),
-        QStringLiteral("AND ") + codreCondition,
         QStringLiteral("AND RECEIT.DTLAN >= '01.01.%1'").arg(ano),
         QStringLiteral("AND RECEIT.DTLAN <= '%1'").arg(fimBimestre),
-        QStringLiteral("AND B.CONTA_SIOPS_2016 = R.CONTA_SIOPS_2016) AS \"%1\"").arg(column),
-    });
+        QStringLiteral("AND B.CONTA_SIOPS_2016 IS NOT NULL"),
+        QStringLiteral("UNION ALL"),
+        QStringLiteral("SELECT C.CONTA_SIOPS_2016, NULL, CAST(NULL AS SMALLINT) FROM RECDIS C) X"),
+        QStringLiteral("GROUP BY X.CONTA) D"),
+    };
 }
 
 QString empresaColumn(bool entityForm)
@@ -67,7 +79,9 @@ QString revenueBimesterStatement(const StateFragments &uf, const QString &ano, c
                                  bool entityForm)
 {
     QStringList s{
-        QStringLiteral("SELECT"),
+        QStringLiteral("SELECT G.EMPRESA, G.CODRE, G.ORCADA_INICIAL, G.OUTRASORCINICIAL, G.RENUNCIAINICIAL,"),
+        QStringLiteral("G.FUNDEBINICIAL, G.ORCADA_ATUAL, G.REALIZADO, D.DEDUCOES, D.RENUNCIA, D.FUNDEB"),
+        QStringLiteral("FROM (SELECT"),
         empresaColumn(entityForm),
         QStringLiteral("R.CONTA_SIOPS_2016 AS CODRE,"),
         QStringLiteral("SUM(A.ORCADA_INICIAL) AS \"ORCADA_INICIAL\","),
@@ -75,15 +89,12 @@ QString revenueBimesterStatement(const StateFragments &uf, const QString &ano, c
         uf.RenunciaInicialUF,
         uf.FundebInicialUF,
         QStringLiteral("SUM(A.ORCADA_ATUAL) AS \"ORCADA_ATUAL\","),
-        QStringLiteral("SUM(A.ATUAL) AS \"REALIZADO\","),
-        realisedDeduction(QStringLiteral("((NOT A.CODRE LIKE '95%') AND (NOT A.CODRE LIKE '97%') AND (NOT A.CODRE LIKE '91%'))"),
-                          ano, fimBimestre, QStringLiteral("DEDUCOES")) + QLatin1Char(','),
-        realisedDeduction(QStringLiteral("(A.CODRE LIKE '91%')"), ano, fimBimestre, QStringLiteral("RENUNCIA"))
-            + QLatin1Char(','),
-        realisedDeduction(QStringLiteral("((A.CODRE LIKE '95%') OR (A.CODRE LIKE '97%'))"), ano, fimBimestre,
-                          QStringLiteral("FUNDEB")),
+        QStringLiteral("SUM(A.ATUAL) AS \"REALIZADO\""),
     };
-    s << fromClause(uf, entityForm);
+    QStringList from = fromClause(uf, entityForm);
+    from.removeLast();   // the order applies to the joined rows
+    s << from << QStringLiteral(") G INNER JOIN") << realisedDeductions(ano, fimBimestre)
+      << QStringLiteral("ON D.CONTA IS NOT DISTINCT FROM G.CODRE") << QStringLiteral("ORDER BY 2");
     return joinSql(s);
 }
 

@@ -14,7 +14,9 @@ struct StateFragments;
 QString revenueCountStatement(const QString &ano, bool followingExercise);
 
 // Revenue per SIOPS code for the bimester: forecasts, realised revenue and the
-// realised deductions up to fimBimestre (dd.mm.yyyy).
+// realised deductions up to fimBimestre (dd.mm.yyyy). The deductions come from
+// one grouped pass joined back to the rows; the rows and values are those of
+// the per-code subqueries it replaces (tests/generation/reference_statements.h).
 QString revenueBimesterStatement(const StateFragments &uf, const QString &ano, const QString &fimBimestre,
                                  bool entityForm);
 

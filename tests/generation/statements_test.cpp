@@ -1,6 +1,7 @@
 #include "generation/expense_statements.h"
 #include "generation/revenue_statements.h"
 #include "generation/sql_text.h"
+#include "reference_statements.h"
 
 #include "db/state_fragments.h"
 
@@ -29,7 +30,9 @@ QString deduction(const QString &condition, const QString &column)
         .arg(condition, column);
 }
 
-TEST(RevenueStatements, BimesterEntityFormBindsTheEntity)
+// The statement as first written, letter for letter: the reference of the
+// equivalence tests and of the generation bench.
+TEST(RevenueStatements, ReferenceBimesterEntityFormBindsTheEntity)
 {
     const QString expected =
         QStringLiteral("SELECT R.EMPRESA, R.CONTA_SIOPS_2016 AS CODRE, SUM(A.ORCADA_INICIAL) AS \"ORCADA_INICIAL\", "
@@ -44,17 +47,21 @@ TEST(RevenueStatements, BimesterEntityFormBindsTheEntity)
                          "WHERE (R.EXTRA = 'N') AND (FILTRO) AND R.EMPRESA = :EMPRESA "
                          "GROUP BY R.EMPRESA, R.CONTA_SIOPS_2016 "
                          "HAVING (SUM(A.ORCADA_INICIAL) <> 0 or (SUM(A.MES) <> 0)) ORDER BY 2");
-    EXPECT_EQ(revenueBimesterStatement(markers(), QStringLiteral("2017"), QStringLiteral("30.04.2017"), true), expected);
+    EXPECT_EQ(referenceRevenueBimesterStatement(markers(), QStringLiteral("2017"), QStringLiteral("30.04.2017"), true),
+              expected);
 }
 
 TEST(RevenueStatements, ConsolidatedFormDiffersInThreePlaces)
 {
     const StateFragments f = markers();
-    QString entity = revenueBimesterStatement(f, QStringLiteral("2017"), QStringLiteral("31.12.2017"), true);
-    entity.replace(QStringLiteral("SELECT R.EMPRESA,"), QStringLiteral("SELECT CAST('0' AS INTEGER) AS EMPRESA,"));
-    entity.replace(QStringLiteral(" AND R.EMPRESA = :EMPRESA"), QString());
-    entity.replace(QStringLiteral("GROUP BY R.EMPRESA, R.CONTA_SIOPS_2016"), QStringLiteral("GROUP BY R.CONTA_SIOPS_2016"));
-    EXPECT_EQ(revenueBimesterStatement(f, QStringLiteral("2017"), QStringLiteral("31.12.2017"), false), entity);
+    for (const auto make : {&revenueBimesterStatement, &referenceRevenueBimesterStatement}) {
+        QString entity = make(f, QStringLiteral("2017"), QStringLiteral("31.12.2017"), true);
+        entity.replace(QStringLiteral("SELECT R.EMPRESA,"), QStringLiteral("SELECT CAST('0' AS INTEGER) AS EMPRESA,"));
+        entity.replace(QStringLiteral(" AND R.EMPRESA = :EMPRESA"), QString());
+        entity.replace(QStringLiteral("GROUP BY R.EMPRESA, R.CONTA_SIOPS_2016"),
+                       QStringLiteral("GROUP BY R.CONTA_SIOPS_2016"));
+        EXPECT_EQ(make(f, QStringLiteral("2017"), QStringLiteral("31.12.2017"), false), entity);
+    }
 
     EXPECT_EQ(revenueFollowingStatement(f, false),
               QStringLiteral("SELECT CAST('0' AS INTEGER) AS EMPRESA, R.CONTA_SIOPS_2016 AS CODRE, "
