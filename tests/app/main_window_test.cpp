@@ -205,6 +205,19 @@ TEST(MainWindow, MenuAndSideBarShowOnlyWhatExists)
 
     window->setBimonthlyWindowFactory(editorWindow);
     EXPECT_TRUE(child<QToolButton>(window.get(), "spGeraBim")->isEnabled());
+
+    // Once the editor is registered each entry opens it in its own mode.
+    QList<RelationshipMode> opened;
+    window->setRelationshipEditor([&opened](QWidget *, RelationshipMode mode) { opened << mode; });
+    // (The deduction entry stays hidden; shown here only to reach it.)
+    action("RelacionamentodaReceitadeDeduoAdmDireta1")->setVisible(true);
+    for (const char *name :
+         {"Relacionamentoda1", "RelacionamentodaDespesaAdmDireta1", "RelacionamentodaReceitadeDeduoAdmDireta1"}) {
+        EXPECT_TRUE(action(name)->isEnabled()) << name;
+        action(name)->trigger();
+    }
+    EXPECT_EQ((QList<RelationshipMode>{RelationshipMode::Receita, RelationshipMode::Despesa, RelationshipMode::Deducao}),
+              opened);
 }
 
 TEST(MainWindow, GenerationWindowOneAtATimeAndSairClosesChildrenFirst)

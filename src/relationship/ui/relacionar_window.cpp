@@ -75,6 +75,9 @@ void TFRelacionar::wireSubPage(RelationshipPage page, Exercise exercise, QTableV
     entry->model = new RelationshipGridModel(
         &entry->table, [this] { return catalogueExists(); }, [this] { return cdsXML(); }, grid);
     grid->setModel(entry->model);
+    const QVector<FieldDef> &fields = entry->table.definition().fields;
+    for (int c = 0; c + 1 < fields.size(); ++c)
+        grid->setColumnWidth(c, c == 0 ? 150 : fields[c].type == FieldType::Integer ? 60 : 140);
     grid->installEventFilter(this);
     connect(grid, &QTableView::customContextMenuRequested, this,
             [this, grid](const QPoint &pos) { PopLimpar->popup(grid->viewport()->mapToGlobal(pos)); });
