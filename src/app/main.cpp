@@ -1,3 +1,4 @@
+#include "qt_translations.h"
 #include "startup.h"
 #include "config/installation_config.h"
 #include "errors/siops_application.h"
@@ -5,6 +6,7 @@
 int main(int argc, char *argv[])
 {
     SiopsApplication app(argc, argv);
+    installQtTranslations(app);
     const InstallationConfig config(QCoreApplication::applicationDirPath());
     return runApplication(QCoreApplication::arguments().mid(1), config);
 }

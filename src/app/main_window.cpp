@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDynamicPropertyChangeEvent>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -21,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -85,6 +88,10 @@ TfrmPrincipalSIOPS2017::TfrmPrincipalSIOPS2017(const QStringList &launchArgs, QW
 
     buildMenu();
     buildStatusBar();
+    // Where the desktop does not maximise, the window still takes the whole
+    // available screen rather than a default size too small for the forms.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -409,6 +416,8 @@ void TfrmPrincipalSIOPS2017::openGenerationWindow(const WindowFactory &factory, 
         return;
     window->setAttribute(Qt::WA_DeleteOnClose);
     current = window;
+    // The window's "workInProgress" property locks the rest of this window.
+    window->installEventFilter(this);
 
     setUpdatesEnabled(false);
     QMdiSubWindow *child = m_mdiArea->addSubWindow(window);
@@ -416,6 +425,22 @@ void TfrmPrincipalSIOPS2017::openGenerationWindow(const WindowFactory &factory, 
     child->showMaximized();
     m_mdiArea->setActiveSubWindow(child);
     setUpdatesEnabled(true);
+}
+
+bool TfrmPrincipalSIOPS2017::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::DynamicPropertyChange
+        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == "workInProgress")
+        setWorkInProgress(watched->property("workInProgress").toBool());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmPrincipalSIOPS2017::setWorkInProgress(bool running)
+{
+    // Containers only: each entry keeps its own enabled state for afterwards.
+    menuBar()->setEnabled(!running);
+    Panel2->setEnabled(!running);
+    SpeedButton1->setEnabled(!running);
 }
 
 void TfrmPrincipalSIOPS2017::endApplication()

@@ -67,6 +67,9 @@ public:
     bool launchRefused() const { return m_launchRefused; }
     QMdiArea *mdiArea() const { return m_mdiArea; }
     QLabel *statusPanel(int index) const;
+    // While a child window's work is in progress (its "workInProgress"
+    // property is true) the side bar, the menu and "Sair" start nothing.
+    void setWorkInProgress(bool running);
 
 signals:
     // The window closed: the program ends.
@@ -76,6 +79,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormShow();

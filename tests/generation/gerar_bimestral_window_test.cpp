@@ -4,6 +4,7 @@
 #include "qt_printers.h"
 #include "report_text.h"
 
+#include "app/main_window.h"
 #include "app/message_service.h"
 #include "cli/bimestral.h"
 #include "config/ini_file.h"
@@ -24,6 +25,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -516,7 +520,10 @@ TEST_F(GerarBimestral, CatalogueAndValueFileMessages)
          QStringLiteral("Atenção"), MessageIcon::Information, false},
         {"value file not written", false, true,
          QStringLiteral("Não foi possivel inserir registro no arquivo de importação \"SIOPS\".\r\nSe o aplicativo do "
-                        "\"SIOPS\" estiver em execução feche-o e tente novamente!"),
+                        "\"SIOPS\" estiver em execução feche-o e tente novamente!\r\n\r\nNão foi possível gravar o "
+                        "arquivo \"")
+             + QDir::toNativeSeparators(inst().output + QStringLiteral("EXP_17_M431234_1714130_Receita.IMPT"))
+             + QStringLiteral("\": há uma pasta com o nome do arquivo."),
          QStringLiteral("Aviso"), MessageIcon::Warning, true},
     };
     for (const Case &c : cases) {
@@ -541,7 +548,125 @@ TEST_F(GerarBimestral, CatalogueAndValueFileMessages)
         EXPECT_EQ(messages.last().icon, c.icon);
         EXPECT_EQ(messages.last().owner.data(), c.ownedByTheWindow ? w.get() : nullptr);
         EXPECT_TRUE(w->btnGeraArq->isEnabled());
+        if (c.blockValueFile) {
+            // The revenue entry is not left in green.
+            ASSERT_EQ(w->lstStatus->topLevelItemCount(), 1);
+            EXPECT_EQ(w->lstStatus->topLevelItem(0)->data(0, StatusList::StateRole).toInt(), 4);
+            EXPECT_EQ(w->lstStatus->topLevelItem(0)->text(3), QStringLiteral("1"));
+            QDir(inst().output + QStringLiteral("EXP_17_M431234_1714130_Receita.IMPT")).removeRecursively();
+        }
     }
+}
+
+TEST_F(GerarBimestral, TypedEntityShowsItsNameAndAnUnknownOneIsRefused)
+{
+    const auto w = openWindow();
+    fill(*w, 1);
+    w->edEmpresa->setFocus();
+    w->edEmpresa->setText(QStringLiteral("2"));
+    w->edIBGE->setFocus();   // leaving the field
+    EXPECT_EQ(w->lblNome->text(), kFundo);
+
+    w->edEmpresa->setFocus();
+    w->edEmpresa->setText(QStringLiteral("99"));
+    w->btnGeraArq->setFocus();
+    EXPECT_EQ(w->lblNome->text(), QString());   // no name of another entity stays
+
+    MessageRecorder messages;
+    w->btnGeraArq->click();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("A Entidade 99 não está cadastrada! Informe o código de uma entidade existente."));
+    EXPECT_EQ(w->focusWidget(), w->edEmpresa);
+    EXPECT_EQ(inst().valueFiles(), QStringList());
+    EXPECT_EQ(inst().importFiles(), QStringList());
+}
+
+// While a run lets window events through, the main window starts nothing:
+// no second generation window, no relationship editor, no "Sair".
+TEST_F(GerarBimestral, NothingElseInTheMainWindowStartsWorkDuringARun)
+{
+    TfrmPrincipalSIOPS2017 main({QStringLiteral("Zs"), QStringLiteral("TESTE")});
+    int windowsMade = 0;
+    TfrmGerarBimestral *w = nullptr;
+    main.setBimonthlyWindowFactory([&](QWidget *parent) {
+        ++windowsMade;
+        w = new TfrmGerarBimestral(*inst().dm, parent);
+        return w;
+    });
+    main.setRelationshipEditor([](QWidget *, RelationshipMode) {});
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    auto *spGeraBim = main.findChild<QToolButton *>(QStringLiteral("spGeraBim"));
+    auto *sair = main.findChild<QToolButton *>(QStringLiteral("SpeedButton1"));
+    spGeraBim->click();
+    ASSERT_NE(w, nullptr);
+    fill(*w, 1);
+    w->chDespesas->setChecked(false);
+    MessageRecorder messages;
+
+    bool checked = false;
+    QTimer::singleShot(0, w, [&] {
+        checked = true;
+        EXPECT_FALSE(main.menuBar()->isEnabled());
+        EXPECT_FALSE(spGeraBim->isEnabled());
+        EXPECT_FALSE(sair->isEnabled());
+        EXPECT_FALSE(w->btnEntidade->isEnabled());
+        QTest::mouseClick(spGeraBim, Qt::LeftButton);
+        QTest::mouseClick(sair, Qt::LeftButton);
+    });
+    w->btnGeraArq->click();
+
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(windowsMade, 1);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text, kSuccess);
+    EXPECT_TRUE(main.menuBar()->isEnabled());
+    EXPECT_TRUE(spGeraBim->isEnabled());
+    EXPECT_TRUE(sair->isEnabled());
+    EXPECT_TRUE(w->btnEntidade->isEnabled());
+    EXPECT_TRUE(main.findChild<QAction *>(QStringLiteral("Relacionamentoda1"))->isEnabled());
+}
+
+// Sixth bimester without the following exercise's database: the window says
+// which database it looked for instead of doing nothing.
+TEST(GerarBimestralWithoutFollowingExercise, SaysWhichDatabaseIsMissing)
+{
+    Installation inst(FixtureOptions{}, false);
+    TfrmGerarBimestral w(*inst.dm);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    w.cboReferencia->setCurrentIndex(5);
+    w.edIBGE->setText(QStringLiteral("431234"));
+    w.edVersao->setText(QStringLiteral("1.3.0"));
+    w.edCaminho->setText(inst.output);
+    MessageRecorder messages;
+    w.btnGeraArq->click();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("A base de dados do exercício seguinte não foi encontrada: ")
+                  + QDir::toNativeSeparators(inst.dm->followingDatabase())
+                  + QStringLiteral("\r\nSem ela não é possível gerar os arquivos do exercício seguinte (6º bimestre)."));
+    EXPECT_EQ(messages.last().caption, QStringLiteral("Atenção"));
+    EXPECT_EQ(inst.valueFiles(), QStringList());
+    EXPECT_TRUE(w.btnGeraArq->isEnabled());
+}
+
+// A window smaller than its form scrolls; "Gerar Arquivos" is never cut off.
+TEST_F(GerarBimestral, SmallWindowScrollsToItsButtons)
+{
+    const auto w = openWindow();
+    const QSize buttonSize = w->btnGeraArq->size();
+    w->resize(900, 420);
+    QApplication::processEvents();
+    auto *scroll = w->findChild<QScrollArea *>(QStringLiteral("sbxFormulario"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+    scroll->ensureWidgetVisible(w->btnGeraArq);
+    QApplication::processEvents();
+    const QRect button(w->btnGeraArq->mapTo(scroll->viewport(), QPoint(0, 0)), w->btnGeraArq->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(button));
+    EXPECT_EQ(w->btnGeraArq->size(), buttonSize);
 }
 
 TEST_F(GerarBimestral, HelpAndErrorWindows)

@@ -64,6 +64,31 @@ TEST(ReportPreview, SearchShowsThePageOfTheText)
     EXPECT_FALSE(preview.findNext(QStringLiteral("inexistente")));
 }
 
+// The zoom button shows the zoom in force and brings back 100 %.
+TEST(ReportPreview, ZoomButtonShowsTheZoomInForce)
+{
+    const auto report = threePages();
+    ReportPreview preview(*report);
+    const auto button = [&preview](const char *text) {
+        for (QToolButton *b : preview.findChildren<QToolButton *>())
+            if (b->text() == QLatin1String(text))
+                return b;
+        return static_cast<QToolButton *>(nullptr);
+    };
+    ASSERT_NE(button("Ampliar"), nullptr);
+    button("Ampliar")->click();
+    const QString zoomed = QStringLiteral("%1 %").arg(qRound(preview.preview()->zoomFactor() * 100));
+    EXPECT_NE(zoomed, QStringLiteral("100 %"));
+    EXPECT_EQ(preview.btnZoom->text(), zoomed);
+    button("Reduzir")->click();
+    button("Reduzir")->click();
+    EXPECT_EQ(preview.btnZoom->text(), QStringLiteral("%1 %").arg(qRound(preview.preview()->zoomFactor() * 100)));
+    EXPECT_LT(preview.preview()->zoomFactor(), 1.0);
+    preview.btnZoom->click();
+    EXPECT_EQ(preview.btnZoom->text(), QStringLiteral("100 %"));
+    EXPECT_DOUBLE_EQ(preview.preview()->zoomFactor(), 1.0);
+}
+
 TEST(ReportPreview, ExportsPdf)
 {
     const auto report = threePages();

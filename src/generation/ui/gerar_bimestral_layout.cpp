@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,7 +72,16 @@ QProgressBar *bar(const QString &name, QWidget *parent)
 
 void TfrmGerarBimestral::buildUi()
 {
-    auto *column = new QVBoxLayout(this);
+    // A window smaller than its form scrolls instead of hiding controls.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("sbxFormulario"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+    auto *form = new QWidget(scroll);
+    auto *column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildTitlePanel());
@@ -91,6 +101,7 @@ void TfrmGerarBimestral::buildUi()
 
     column->addWidget(buildProgressPanel());
     column->addWidget(buildButtonBar());
+    scroll->setWidget(form);
 
     // The error log is kept, never shown.
     Memo1 = new QPlainTextEdit(this);

@@ -8,6 +8,7 @@
 #include "widget_run_user.h"
 #include "config/ini_file.h"
 #include "db/data_module.h"
+#include "parameters/entity_list.h"
 #include "parameters/pesquisa_empresa.h"
 
 #include <QAbstractItemView>
@@ -95,7 +96,7 @@ bool TfrmGerarBimestral::eventFilter(QObject *watched, QEvent *event)
     if (watched == cboReferencia || watched == cboReferencia->view())
         return cboReferenciaKeyDown(event);
     if (watched == edEmpresa && event->type() == QEvent::FocusOut)
-        edEmpresaExit();
+        userAction([this] { edEmpresaExit(); });
     return QWidget::eventFilter(watched, event);
 }
 
@@ -188,7 +189,21 @@ void TfrmGerarBimestral::btnEntidadeClick()
 
 void TfrmGerarBimestral::edEmpresaExit()
 {
-    if (edEmpresa->text().trimmed().isEmpty())
+    const QString code = edEmpresa->text().trimmed();
+    if (code.isEmpty()) {
+        lblNome->clear();
+        return;
+    }
+    // A typed code shows its entity's name as a pick from the search does;
+    // an unknown code keeps no name of another entity (the run refuses it).
+    bool ok = false;
+    const int empresa = code.toInt(&ok);
+    if (m_running)
+        return;
+    const std::optional<QString> name = ok ? entityName(m_dm.Conexao(), empresa) : std::nullopt;
+    if (name)
+        lblNome->setText(*name);
+    else
         lblNome->clear();
 }
 

@@ -91,14 +91,24 @@ void ReportPreview::buildToolBar(QLayout *layout)
     bar->addSeparator();
 
     auto *zoomOut = toolButton(bar, QStringLiteral("Reduzir"), style()->standardIcon(QStyle::SP_ArrowDown));
-    connect(zoomOut, &QToolButton::clicked, this, [this] { m_preview->zoomOut(); });
-    auto *zoom100 = toolButton(bar, QStringLiteral("100 %"), QIcon());
-    connect(zoom100, &QToolButton::clicked, this, [this] {
+    connect(zoomOut, &QToolButton::clicked, this, [this] {
+        m_preview->zoomOut();
+        showZoom();
+    });
+    // Shows the zoom in force; a click goes back to 100 %.
+    btnZoom = toolButton(bar, QStringLiteral("100 %"), QIcon());
+    btnZoom->setObjectName(QStringLiteral("btnZoom"));
+    btnZoom->setToolTip(QStringLiteral("Voltar a 100 %"));
+    connect(btnZoom, &QToolButton::clicked, this, [this] {
         m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
         m_preview->setZoomFactor(1.0);
+        showZoom();
     });
     auto *zoomIn = toolButton(bar, QStringLiteral("Ampliar"), style()->standardIcon(QStyle::SP_ArrowUp));
-    connect(zoomIn, &QToolButton::clicked, this, [this] { m_preview->zoomIn(); });
+    connect(zoomIn, &QToolButton::clicked, this, [this] {
+        m_preview->zoomIn();
+        showZoom();
+    });
     bar->addSeparator();
 
     auto *first = toolButton(bar, QString(), style()->standardIcon(QStyle::SP_MediaSkipBackward));
@@ -172,6 +182,11 @@ bool ReportPreview::findNext(const QString &text)
     m_preview->setCurrentPage(m_report.pageOfPosition(found.selectionStart()) + 1);
     showPageNumber();
     return true;
+}
+
+void ReportPreview::showZoom()
+{
+    btnZoom->setText(QStringLiteral("%1 %").arg(qRound(m_preview->zoomFactor() * 100)));
 }
 
 void ReportPreview::searchClick()

@@ -34,6 +34,7 @@ public:
     QLineEdit *edPesquisa = nullptr;
     QToolButton *btnImprimir = nullptr;
     QToolButton *btnExportar = nullptr;
+    QToolButton *btnZoom = nullptr;   // the zoom in force, e.g. "125 %"
 
 private:
     void buildToolBar(QLayout *layout);
@@ -41,6 +42,7 @@ private:
     void exportClick();
     void searchClick();
     void showPageNumber();
+    void showZoom();
 
     PagedReport &m_report;
     QPrinter m_printer;

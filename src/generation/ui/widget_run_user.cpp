@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -25,6 +26,11 @@ void WidgetRunUser::runStarted()
     m_window.m_running = true;
     m_window.m_filesWritten.clear();
     m_window.btnGeraArq->setEnabled(false);
+    // The run lets window events through: nothing else may start work on its
+    // connection and files meanwhile (the main window watches this property).
+    m_window.btnEntidade->setEnabled(false);
+    m_window.btnAbrir->setEnabled(false);
+    m_window.setProperty("workInProgress", true);
 }
 
 void WidgetRunUser::runFinished()
@@ -33,6 +39,9 @@ void WidgetRunUser::runFinished()
     m_window.m_running = false;
     m_window.btnGeraArq->setEnabled(true);
     m_window.btnVisualizar->setEnabled(true);
+    m_window.btnEntidade->setEnabled(true);
+    m_window.btnAbrir->setEnabled(true);
+    m_window.setProperty("workInProgress", false);
 }
 
 void WidgetRunUser::message(const QString &text, FocusField focus)
