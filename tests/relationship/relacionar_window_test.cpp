@@ -5,6 +5,7 @@
 #include "generation/qt_printers.h"
 
 #include "app/message_service.h"
+#include "cli/bimestral.h"
 #include "db/fb_connection.h"
 #include "relationship/ui/lista_window.h"
 #include "relationship/ui/relationship_grid_model.h"
@@ -19,6 +20,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -410,4 +412,38 @@ TEST(RelacionarWindow, ClearEntriesStoreNull)
                                             "AND CATEC <> '4.4.90.51.00' AND CATEC <> '3.3.90.40.00'")));
     EXPECT_EQ(QVariant(qlonglong(0)),
               readBack(inst, QStringLiteral("SELECT COUNT(*) FROM TABCATEC WHERE CONTA_SIOPS_2016 = ''")));
+}
+
+TEST(RelacionarWindow, APickedAndSavedCodeDrivesTheNextRun)
+{
+    Installation inst;
+    {
+        MessageRecorder messages;
+        Editor editor(inst, RelationshipPage::Receita);
+        RelationshipTable &t = editor.window.visibleTable();
+        pickWithF2(editor.window.DBGridR_BIM, rowOf(t, QStringLiteral("FICHA"), 15), [](TFLista *lista) {
+            lista->edCodigo->setText(QStringLiteral("1721"));
+            chooseLine(lista, QStringLiteral("1721335000"));
+            lista->btnOK->click();
+        });
+        editor.window.btnOK->click();
+        EXPECT_EQ(SavedCurrent, messages.last().text);
+    }
+    EXPECT_EQ(QVariant(QStringLiteral("1721335000")),
+              readBack(inst, QStringLiteral("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 15")));
+
+    // The second bimester from the terminal.
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    const InstallationConfig config(inst.root);
+    CliContext context{config,
+                       {QStringLiteral("--bimestre"), QStringLiteral("2"), QStringLiteral("--entidade"), QString(),
+                        QStringLiteral("--municipio"), QStringLiteral("431234"), QStringLiteral("--versao"),
+                        QStringLiteral("1.3.0"), QStringLiteral("--saida"), inst.output},
+                       outStream, errStream};
+    ASSERT_EQ(0, bimestral(context)) << err.toStdString();
+    const QByteArray revenue = fileBytes(inst.output + QStringLiteral("EXP_17_M431234_1714130_Receita.IMPT"));
+    // Ficha 15's forecast and its revenue up to April, under the code it got.
+    EXPECT_TRUE(revenue.contains("0A;1.7.21.33.50.00;V0:[>15.000,00<]")) << revenue.constData();
+    EXPECT_TRUE(revenue.contains("V14:[>4.765,00<]")) << revenue.constData();
 }
