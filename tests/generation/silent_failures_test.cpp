@@ -1,0 +1,250 @@
+// What siops-gerar says and leaves behind where a run once failed silently,
+// misled or wrote where it should not: one case per fault, each checked on
+// the exit status, the two streams and the files.
+
+#include "db/small_tmpfs.h"
+#include "fixture_builder.h"
+
+#include "cli/bimestral.h"
+#include "cli/diagnostico.h"
+#include "config/ini_file.h"
+#include "db/data_module.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QString kRevenue = QStringLiteral("EXP_17_M431234_1714130_Receita.IMPT");
+const QString kSuccess = QStringLiteral("Arquivos Gerados Com Sucesso!");
+
+QByteArray bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(content);
+}
+
+// Where one case runs: the shared installation, a fresh output folder and a
+// scratch folder of its own.
+struct Scene {
+    QString root;
+    QString output;   // ends with "/"
+    QTemporaryDir scratch;
+    std::unique_ptr<SmallTmpfs> disk;
+    QString skip;     // set by an arrangement that cannot be made here
+    std::function<void()> restore;
+
+    QString parameterFile() const
+    {
+        return InstallationConfig(root).RetornaPasta(QStringLiteral("D")) + QStringLiteral("SIOPSZOPA.INI");
+    }
+};
+
+struct Case {
+    const char *name;
+    const char *command;   // "bimestral" or "diagnostico"
+    std::function<QStringList(Scene &)> arrange;   // the command's arguments
+    int status;
+    QStringList errHas;
+    QStringList outHas;
+    QStringList lacks;     // in neither stream
+    std::function<void(const Scene &)> check;
+};
+
+QStringList runArgs(const Scene &s, const QString &entity = QStringLiteral(""))
+{
+    return {"--bimestre", "2", "--municipio", "431234", "--versao", "1.3.0", "--saida", s.output, "--entidade", entity};
+}
+
+const Case kCases[] = {
+    {"FullDiskKeepsTheEarlierFilesAndSaysSo", "bimestral",
+     [](Scene &s) {
+         s.disk = std::make_unique<SmallTmpfs>(s.output, 64);
+         if (!s.disk->mounted()) {
+             s.skip = s.disk->why();
+             return QStringList();
+         }
+         writeBytes(s.output + kRevenue, "01;arquivo bom de uma geração anterior;\r\n");
+         s.disk->fill();
+         return runArgs(s);
+     },
+     3, {QStringLiteral("não há espaço livre no disco.")},
+     {QStringLiteral("| Dados incorretos no arquivo")}, {kSuccess},
+     [](const Scene &s) {
+         EXPECT_EQ(bytes(s.output + kRevenue), QByteArray("01;arquivo bom de uma geração anterior;\r\n"));
+     }},
+    {"SectionWithoutRowsRemovesTheStaleValueFile", "bimestral",
+     [](Scene &s) {
+         Tdm dm{InstallationConfig(s.root)};
+         dm.Conexao().execute(QStringLiteral(
+             "INSERT INTO TABEMPRESA (EMPRESA, NOME, CODAUDESP) VALUES (3, 'Consórcio Intermunicipal', '01236')"));
+         s.restore = [root = s.root] {
+             Tdm again{InstallationConfig(root)};
+             again.Conexao().execute(QStringLiteral("DELETE FROM TABEMPRESA WHERE EMPRESA = 3"));
+         };
+         writeBytes(s.output + kRevenue, "01;linhas de outra entidade;\r\n");
+         return runArgs(s, QStringLiteral("3"));
+     },
+     0, {kSuccess},
+     {QStringLiteral("Receita da Administração Direta - Bimestral - Exercicio 2017 | 0 linhas | ")}, {},
+     [](const Scene &s) {
+         EXPECT_EQ(QDir(s.output).entryList(QDir::Files), QStringList());
+     }},
+    {"FailedWriteIsNotShownAsGenerated", "bimestral",
+     [](Scene &s) {
+         writeBytes(s.scratch.filePath(QStringLiteral("saida")), "um arquivo onde devia estar a pasta");
+         s.output = s.scratch.filePath(QStringLiteral("saida")) + QLatin1Char('/');
+         return runArgs(s);
+     },
+     3,
+     {QStringLiteral("Não foi possivel inserir registro no arquivo de importação \"SIOPS\"."),
+      QStringLiteral("há um arquivo no lugar da pasta.")},
+     {QStringLiteral("| Dados incorretos no arquivo")},
+     {QStringLiteral("a pasta não existe"), kSuccess}, {}},
+    {"SixthBimesterWithoutTheFollowingDatabaseNamesIt", "bimestral",
+     [](Scene &s) {
+         const QString following = InstallationConfig(s.root).RetornaPasta(QStringLiteral("BS"))
+             + QStringLiteral("ZOPA2018.FDB");
+         QFile::rename(following, following + QStringLiteral(".fora"));
+         s.restore = [following] { QFile::rename(following + QStringLiteral(".fora"), following); };
+         QStringList args = runArgs(s);
+         args[1] = QStringLiteral("6");
+         return args;
+     },
+     4, {QStringLiteral("A base de dados do exercício seguinte não foi encontrada: "), QStringLiteral("ZOPA2018.FDB\n")},
+     {}, {kSuccess}, {}},
+    {"UnknownEntityIsRefusedByItsCode", "bimestral", [](Scene &s) { return runArgs(s, QStringLiteral("99")); }, 1,
+     {QStringLiteral("A Entidade 99 não está cadastrada! Informe o código de uma entidade existente.")}, {}, {kSuccess},
+     [](const Scene &s) { EXPECT_EQ(QDir(s.output).entryList(QDir::Files), QStringList()); }},
+    {"MunicipalityCodeCannotLeaveTheFolder", "bimestral",
+     [](Scene &s) {
+         s.output = s.scratch.filePath(QStringLiteral("a/b/"));
+         QDir().mkpath(s.output);
+         QStringList args = runArgs(s);
+         args[3] = QStringLiteral("../x");
+         return args;
+     },
+     1, {QStringLiteral("Código do Município inválido: \"../x\".")}, {}, {kSuccess},
+     [](const Scene &s) {
+         EXPECT_EQ(QDir(s.scratch.filePath(QStringLiteral("a"))).entryList(QDir::Files), QStringList());
+         EXPECT_EQ(QDir(s.output).entryList(QDir::Files), QStringList());
+     }},
+    {"OmittedOptionsShowWhereTheyCameFrom", "bimestral",
+     [](Scene &s) {
+         const IniFile ini(s.parameterFile());
+         ini.writeString("SIOPS", "EMPRESA", "2");
+         ini.writeString("SIOPS", "NOME", "Fundo Municipal de Saúde");
+         return QStringList{"--bimestre", "2", "--municipio", "431234", "--versao", "1.3.0", "--saida", s.output,
+                            "--sem-despesas"};
+     },
+     0, {kSuccess},
+     {QStringLiteral("  Entidade: 2 - Fundo Municipal de Saúde  (arquivo de parâmetros "),
+      QStringLiteral("  Município: 431234  (opção --municipio)\n"), QStringLiteral("Arquivo: ")},
+     {}, {}},
+    {"HelpIsUsageOnTheOutput", "bimestral", [](Scene &) { return QStringList{"--help"}; }, 0, {},
+     {QStringLiteral("uso: siops-gerar")}, {}, {}},
+    {"BadBimesterSaysWhatIsWrong", "bimestral", [](Scene &) { return QStringList{"--bimestre", "x"}; }, 2,
+     {QStringLiteral("Bimestre inválido: \"x\". Informe um número de 1 a 6.\nuso: ")}, {}, {}, {}},
+    {"BimestralWithoutInstallationSaysWhereItLooked", "bimestral",
+     [](Scene &s) {
+         s.root = s.scratch.path();
+         return runArgs(s);
+     },
+     3,
+     {QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.\nBanco de dados: "),
+      QStringLiteral(" - ZOPA.INI não encontrado (procurado em ")},
+     {QStringLiteral("Nenhum arquivo gerado.")}, {QStringLiteral("is not a valid")}, {}},
+    {"DamagedDatabaseFileGivesItsCause", "bimestral",
+     [](Scene &s) {
+         const QString data = s.scratch.filePath(QStringLiteral("dados/"));
+         QDir().mkpath(data + QStringLiteral("ARQ2017"));
+         writeBytes(data + QStringLiteral("ARQ2017/ZOPA2017.FDB"), QByteArray(8192, '\x5a'));
+         writeBytes(s.scratch.filePath(QStringLiteral("ZOPA.INI")),
+                    ("[ZOPA]\r\nAno=2017\r\nCaminho_Base_Dados=" + data + "\r\n").toUtf8());
+         s.root = s.scratch.path();
+         return runArgs(s);
+     },
+     3, {QStringLiteral("ARQ2017/ZOPA2017.FDB - o arquivo não é uma base de dados válida")}, {}, {}, {}},
+    {"DiagnosticoWithoutInstallation", "diagnostico",
+     [](Scene &s) {
+         s.root = s.scratch.path();
+         return QStringList();
+     },
+     1, {}, {QStringLiteral("Configuração: ZOPA.INI não encontrado (procurado em ")},
+     {QStringLiteral("Pasta D:"), QStringLiteral("is not a valid")}, {}},
+    {"DiagnosticoNamesTheWrongKey", "diagnostico",
+     [](Scene &s) {
+         writeBytes(s.scratch.filePath(QStringLiteral("ZOPA.INI")), "[ZOPA]\r\nAno=abc\r\nCaminho_Base_Dados=/x/\r\n");
+         s.root = s.scratch.path();
+         return QStringList();
+     },
+     1, {}, {QStringLiteral("Chave Ano da seção ZOPA inválida: \"abc\" (esperado o ano do exercício, como 2017)")},
+     {QStringLiteral("Pasta D:"), QStringLiteral("is not a valid")}, {}},
+};
+
+class SilentFailures : public ::testing::TestWithParam<Case> {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        s_root = buildInstallation(s_dir->filePath(QStringLiteral("inst")));
+    }
+    static void TearDownTestSuite() { delete s_dir; }
+
+    static inline QTemporaryDir *s_dir = nullptr;
+    static inline QString s_root;
+    static inline int s_count = 0;
+};
+
+TEST_P(SilentFailures, SaysWhatHappenedAndLeavesNoMisleadingFile)
+{
+    const Case &c = GetParam();
+    Scene s;
+    s.root = s_root;
+    s.output = s_dir->filePath(QStringLiteral("saida-%1").arg(++s_count)) + QLatin1Char('/');
+    QDir().mkpath(s.output);
+    QFile::remove(s.parameterFile());
+    const QStringList args = c.arrange(s);
+    if (!s.skip.isEmpty())
+        GTEST_SKIP() << qPrintable(s.skip);
+
+    QString out;
+    QString err;
+    int status = -1;
+    {
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        const InstallationConfig config(s.root);
+        CliContext context{config, args, outStream, errStream};
+        status = QLatin1String(c.command) == QLatin1String("diagnostico") ? diagnostico(context) : bimestral(context);
+    }
+    if (s.restore)
+        s.restore();
+
+    EXPECT_EQ(status, c.status) << "saída:\n" << qPrintable(out) << "\nerros:\n" << qPrintable(err);
+    for (const QString &text : c.errHas)
+        EXPECT_TRUE(err.contains(text)) << "falta nos erros: " << qPrintable(text) << "\n" << qPrintable(err);
+    for (const QString &text : c.outHas)
+        EXPECT_TRUE(out.contains(text)) << "falta na saída: " << qPrintable(text) << "\n" << qPrintable(out);
+    for (const QString &text : c.lacks)
+        EXPECT_FALSE(out.contains(text) || err.contains(text)) << "não devia aparecer: " << qPrintable(text);
+    if (c.check)
+        c.check(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SilentFailures, ::testing::ValuesIn(kCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
