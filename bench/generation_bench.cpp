@@ -1,7 +1,10 @@
 // generation_bench: a sixth-bimester generation (both sections, consolidated)
-// on a fixture municipality 50 times the demo's size, against the same
-// statements run alone on the same connection. Prints both times, their
-// ratio (target <= 1.15) and the peak memory (target < 200 MB).
+// on a fixture municipality 50 times the demo's size, with deductions of every
+// kind, against the statements it sends run alone on the same connection: the
+// program's own (target ratio <= 1.15) and the revenue statement as first
+// written (target ratio <= 0.15, goal 0.1). Prints the times, the ratios, the
+// page fetches of the two revenue statements and the peak memory (target
+// < 200 MB).
 
 #include "fixture_builder.h"
 
@@ -11,6 +14,7 @@
 #include "generation/expense_statements.h"
 #include "generation/revenue_statements.h"
 #include "generation/run_user.h"
+#include "reference_statements.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -49,10 +53,20 @@ public:
     void showReport(const MemTable &, const MemTable &, const MemTable &) override {}
 };
 
-// The statements a sixth-bimester run sends, in its order, with its parameters.
-double statementsAlone(Tdm &dm)
+enum class RevenueForm { Program, Reference };
+
+QString revenueBimester(Tdm &dm, RevenueForm form)
 {
-    const SqlParams bimester{{"DATAINI", QDate(2017, 1, 1)}, {"DATAFIM", QDate(2017, 12, 31)}};
+    const QString ano = QStringLiteral("2017"), fim = QStringLiteral("31.12.2017");
+    return form == RevenueForm::Program ? revenueBimesterStatement(dm.fragments(), ano, fim, false)
+                                        : referenceRevenueBimesterStatement(dm.fragments(), ano, fim, false);
+}
+
+const SqlParams kBimester{{"DATAINI", QDate(2017, 1, 1)}, {"DATAFIM", QDate(2017, 12, 31)}};
+
+// The statements a sixth-bimester run sends, in its order, with its parameters.
+double statementsAlone(Tdm &dm, RevenueForm form)
+{
     const SqlParams nextYear{{"DATAINI", QDate(2018, 1, 1)}, {"DATAFIM", QDate(2018, 12, 31)}};
     const SqlParams nextNovember{{"DATAINI", QDate(2018, 11, 1)}, {"DATAFIM", QDate(2018, 12, 31)}};
     QElapsedTimer t;
@@ -62,14 +76,31 @@ double statementsAlone(Tdm &dm)
     dm.ConexaoSeg().query(revenueCountStatement(QStringLiteral("2017"), true));
     dm.Conexao().query(expenseCountStatement());
     dm.ConexaoSeg().query(expenseCountStatement());
-    dm.Conexao().query(revenueBimesterStatement(dm.fragments(), QStringLiteral("2017"), QStringLiteral("31.12.2017"), false),
-                       bimester);
+    dm.Conexao().query(revenueBimester(dm, form), kBimester);
     dm.ConexaoSeg().query(revenueFollowingStatement(dm.fragments(), false), nextYear);
-    dm.Conexao().query(despesaBimesterStatement(false), bimester);
+    dm.Conexao().query(despesaBimesterStatement(false), kBimester);
     dm.ConexaoSeg().query(despesaFollowingStatement(false), nextNovember);
-    dm.Conexao().query(subFuncBimesterStatement(false), bimester);
+    dm.Conexao().query(subFuncBimesterStatement(false), kBimester);
     dm.ConexaoSeg().query(subFuncFollowingStatement(false), nextNovember);
     return t.nsecsElapsed() / 1e6;
+}
+
+// Page fetches of the attachment so far, from the monitoring tables (a fresh
+// snapshot per transaction, and query() runs each statement in its own).
+qint64 pageFetches(FbConnection &db)
+{
+    return db.query(QStringLiteral("SELECT I.MON$PAGE_FETCHES FROM MON$ATTACHMENTS A"
+                                   " INNER JOIN MON$IO_STATS I ON I.MON$STAT_ID = A.MON$STAT_ID"
+                                   " WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+        .value(0, 0)
+        .toLongLong();
+}
+
+qint64 revenueFetches(Tdm &dm, RevenueForm form)
+{
+    const qint64 before = pageFetches(dm.Conexao());
+    dm.Conexao().query(revenueBimester(dm, form), kBimester);
+    return pageFetches(dm.Conexao()) - before;
 }
 
 double wholeRun(Tdm &dm, const QString &output)
@@ -112,6 +143,7 @@ int main(int argc, char *argv[])
     if (child == 0) {
         FixtureOptions options;
         options.scale = scale;
+        options.deductionCases = true;
         buildInstallation(folder, options);
         _exit(0);
     }
@@ -128,18 +160,28 @@ int main(int argc, char *argv[])
     QDir().mkpath(output);
     Tdm dm{InstallationConfig(folder)};
 
-    // The revenue statement alone takes about a minute at this size: a warm-up
-    // for the page cache, then two of each, alternated.
-    statementsAlone(dm);
-    std::vector<double> runs, alone;
+    const qint64 entries = dm.Conexao().query(QStringLiteral("SELECT COUNT(*) FROM RECEIT")).value(0, 0).toLongLong();
+    const qint64 deductions =
+        dm.Conexao().query(QStringLiteral("SELECT COUNT(*) FROM RECEIT WHERE FICHADEDUZ IS NOT NULL")).value(0, 0).toLongLong();
+    std::printf("lançamentos de receita: %lld, dos quais deduções: %lld\n", entries, deductions);
+
+    // A warm-up for the page cache, then two of each, alternated; the revenue
+    // statement as first written takes seconds at this size.
+    statementsAlone(dm, RevenueForm::Program);
+    std::vector<double> runs, own, reference;
     for (int i = 0; i < 2; ++i) {
         runs.push_back(wholeRun(dm, output));
-        alone.push_back(statementsAlone(dm));
+        own.push_back(statementsAlone(dm, RevenueForm::Program));
+        reference.push_back(statementsAlone(dm, RevenueForm::Reference));
     }
-    const double run = fastest(runs), statements = fastest(alone);
+    const double run = fastest(runs), statements = fastest(own), literal = fastest(reference);
     std::printf("geração do 6º bimestre (receitas e despesas): %.1f ms (menor de %zu)\n", run, runs.size());
-    std::printf("as mesmas instruções SQL sozinhas:            %.1f ms\n", statements);
-    std::printf("razão: %.3f (meta <= 1,15)\n", run / statements);
+    std::printf("as instruções SQL do programa sozinhas:       %.1f ms\n", statements);
+    std::printf("as instruções SQL como escritas de início:     %.1f ms\n", literal);
+    std::printf("razão geração / instruções do programa:       %.3f (meta <= 1,15)\n", run / statements);
+    std::printf("razão geração / instruções de início:         %.3f (meta <= 0,15, objetivo 0,1)\n", run / literal);
+    std::printf("páginas lidas (fetches), instrução de receita do bimestre: de início %lld, do programa %lld\n",
+                revenueFetches(dm, RevenueForm::Reference), revenueFetches(dm, RevenueForm::Program));
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

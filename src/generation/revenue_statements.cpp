@@ -7,12 +7,14 @@
 namespace {
 
 // The realised deductions of the three kinds per SIOPS code, in one grouped
-// pass over the period's entries instead of one correlated scan per code. Same
-// joins and conditions as the per-code form, so an entry counts as often as
-// they repeat it. A filler row per RECDIS code gives every revenue row exactly
-// one partner for a hash join (an outer join to a grouped table is grouped
-// again per row): a code without deductions sums to NULL, and so does the NULL
-// code, which takes no entry.
+// pass over the period's entries instead of one correlated scan per code. The
+// joins are those of the per-code form, so an entry counts as often as they
+// repeat it (DESPES); B is an inner join because the code condition drops the
+// rows its outer join would add, which lets the engine skip the entries that
+// deduct nothing before it reads their account. A filler row per RECDIS code
+// gives every revenue row exactly one partner for a hash join (an outer join
+// to a grouped table is grouped again per row): a code without deductions
+// sums to NULL, and so does the NULL code, which takes no entry.
 QStringList realisedDeductions(const QString &ano, const QString &fimBimestre)
 {
     return {
@@ -23,9 +25,9 @@ QStringList realisedDeductions(const QString &ano, const QString &fimBimestre)
         QStringLiteral("SUM(CASE WHEN ((X.CODRE LIKE '95%') OR (X.CODRE LIKE '97%')) THEN X.VAREC END) * -1 AS FUNDEB"),
         QStringLiteral("FROM (SELECT B.CONTA_SIOPS_2016 AS CONTA, A.CODRE, RECEIT.VAREC"),
         QStringLiteral("FROM RECEIT"),
+        QStringLiteral("inner join RECDIS B on B.FICHA = RECEIT.FICHADEDUZ"),
         QStringLiteral("inner join RECDIS A on A.FICHA = RECEIT.FICHA"),
         QStringLiteral("left join DESPES on DESPES.PKEMP = RECEIT.PKEMP"),
-        QStringLiteral("left join RECDIS B on B.FICHA = RECEIT.FICHADEDUZ"),
         QStringLiteral("where (A.EXTRA = 'N')"),
         QStringLiteral("AND RECEIT.DTLAN >= '01.01.%1'").arg(ano),
         QStringLiteral("AND RECEIT.DTLAN <= '%1'").arg(fimBimestre),
