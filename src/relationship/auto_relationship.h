@@ -1,0 +1,17 @@
+#pragma once
+
+class RelationshipTable;
+class SiopsCatalogue;
+
+// The automatic relationship: every row without a code gets the first
+// catalogue line, in CODIGO order, that is not a grouping line ("N") and
+// whose CODIGO begins with the longest of nine prefixes of the row's local
+// code without dots: the whole code, then one character less per attempt;
+// once the cut reaches the whole code the prefix is empty and any line
+// qualifies. Rows holding a code are left alone. Title lines are not
+// excluded. Returns the number of rows that got a code.
+//
+// Each attempt is two binary searches over the catalogue ordered by CODIGO
+// (the lines beginning with a prefix are contiguous there), so a run is
+// O(rows x log lines) rather than a refilter of the catalogue per attempt.
+int autoRelate(RelationshipTable &table, const SiopsCatalogue &catalogue);

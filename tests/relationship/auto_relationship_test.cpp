@@ -1,0 +1,138 @@
+#include "relationship/auto_relationship.h"
+
+#include "literal_auto_relationship.h"
+
+#include "generation/qt_printers.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Line {
+    const char *codigo, *chave, *tag;
+};
+
+SiopsCatalogue catalogueOf(const QVector<Line> &lines)
+{
+    SiopsCatalogue c;
+    c.table().define(SiopsCatalogue::columns());
+    for (const Line &l : lines)
+        c.table().appendRow({QStringLiteral("A"), QString::fromLatin1(l.codigo), QStringLiteral("linha"),
+                             QString::fromLatin1(l.chave), *l.tag ? QVariant(QString::fromLatin1(l.tag)) : QVariant()});
+    return c;
+}
+
+RelationshipTable tableOf(RelationshipPage page, const QStringList &locals, const QStringList &codes = {})
+{
+    RelationshipTable t(rowSetDefinition(page, Exercise::Atual, QString()));
+    for (int i = 0; i < locals.size(); ++i) {
+        const QVariant code = codes.value(i).isEmpty() ? QVariant() : QVariant(codes.value(i));
+        if (page == RelationshipPage::Despesa)
+            t.table().appendRow({code, locals[i], QStringLiteral("ELEMENTO")});
+        else
+            t.table().appendRow({code, i + 1, locals[i], QStringLiteral("Conta")});
+    }
+    t.table().mergeChangeLog();
+    return t;
+}
+
+// Codes by local code, so the table's order does not matter.
+QStringList codesByLocal(const RelationshipTable &t)
+{
+    QStringList out;
+    for (int r = 0; r < t.rowCount(); ++r)
+        out << t.localCode(r) + QLatin1Char('=') + t.code(r);
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+TEST(AutoRelationship, LongestPrefixWithAnAssignableLine)
+{
+    // In supplier order; the relationship sees them by CODIGO.
+    SiopsCatalogue catalogue = catalogueOf({
+        {"1721330000", "N", "#L1"},    // grouping: never assigned
+        {"1721331000", "#R1", "#L2"},
+        {"1112020000", "#R2", "#L3"},
+        {"1000000000", "", ""},        // title line, not excluded; empty CHAVE is assignable
+        {"4490000000", "N", ""},       // only grouping lines under 449
+        {"4490510000", "N", "#L5"},
+        {"3190110000", "#D1", "#C1"},
+    });
+    struct Case {
+        RelationshipPage page;
+        const char *local;
+        const char *code;       // stored before the run
+        const char *expected;
+    };
+    const Case cases[] = {
+        // The whole dotless code begins a line.
+        {RelationshipPage::Receita, "1721.33.10", "", "1721331000"},
+        // Nothing begins with the whole code; one character less does.
+        {RelationshipPage::Receita, "1112.02.01", "", "1112020000"},
+        // The group's own line is "N": the first assignable line under the prefix.
+        {RelationshipPage::Receita, "1721.33", "", "1721331000"},
+        // Eight dotless digits matching nothing reach the empty prefix: the
+        // first assignable line of the whole catalogue (a title line).
+        {RelationshipPage::Despesa, "5.5.55.55", "", "1000000000"},
+        // Ten digits whose nine longest prefixes (down to "44") have only
+        // grouping lines under them: no code.
+        {RelationshipPage::Receita, "4490.52.00.99", "", ""},
+        // Six digits with only grouping lines under every prefix: the empty
+        // prefix of the seventh attempt takes the first assignable line.
+        {RelationshipPage::Despesa, "4.4.90.51", "", "1000000000"},
+        // Dots anywhere are removed.
+        {RelationshipPage::Despesa, "3.1.90.1.1", "", "3190110000"},
+        // A row with a code, valid or not, is left alone.
+        {RelationshipPage::Receita, "1721.33.10", "1112020000", "1112020000"},
+        {RelationshipPage::Receita, "1721.33.10", "999", "999"},
+    };
+    for (const Case &c : cases) {
+        RelationshipTable t = tableOf(c.page, {QString::fromLatin1(c.local)}, {QString::fromLatin1(c.code)});
+        const int related = autoRelate(t, catalogue);
+        EXPECT_EQ(QString::fromLatin1(c.expected), t.code(0)) << c.local << " / " << c.code;
+        EXPECT_EQ(*c.code == 0 && *c.expected != 0 ? 1 : 0, related) << c.local;
+    }
+}
+
+TEST(AutoRelationship, SameResultAsTheLiteralWalkOnRandomCharts)
+{
+    QRandomGenerator rng(20171213);
+    const auto digits = [&rng](int n) {
+        QString s;
+        for (int i = 0; i < n; ++i)
+            s += QChar(u'0' + char16_t(rng.bounded(4)));   // few digits: many shared prefixes
+        return s;
+    };
+    int related = 0;
+    for (int round = 0; round < 60; ++round) {   // 60 charts of 50 rows
+        QVector<Line> lines;
+        std::vector<QByteArray> keep;   // owns the texts the lines point to
+        const int lineCount = 1 + rng.bounded(40);
+        keep.reserve(size_t(lineCount));
+        for (int i = 0; i < lineCount; ++i) {
+            keep.push_back(digits(1 + rng.bounded(10)).toLatin1());
+            const char *chave = rng.bounded(3) == 0 ? "N" : rng.bounded(5) == 0 ? "" : "#R";
+            lines.push_back({keep.back().constData(), chave, rng.bounded(4) == 0 ? "" : "#L"});
+        }
+        QStringList locals, codes;
+        for (int i = 0; i < 50; ++i) {
+            QString local = digits(rng.bounded(13));
+            for (int dot = 0; dot < rng.bounded(3); ++dot)
+                local.insert(rng.bounded(local.size() + 1), QLatin1Char('.'));
+            locals << local;
+            codes << (rng.bounded(6) == 0 ? digits(4) : QString());
+        }
+        const RelationshipPage page = round % 2 ? RelationshipPage::Despesa : RelationshipPage::Receita;
+        RelationshipTable fast = tableOf(page, locals, codes);
+        RelationshipTable literal = tableOf(page, locals, codes);
+        SiopsCatalogue catalogue = catalogueOf(lines);
+        related += autoRelate(fast, catalogue);
+        literalAutoRelate(literal, catalogue);
+        ASSERT_EQ(codesByLocal(literal), codesByLocal(fast)) << "round " << round;
+    }
+    EXPECT_GT(related, 1000);   // the charts do exercise the matching
+}
