@@ -109,9 +109,9 @@ double wholeRun(Tdm &dm, const QString &output)
     BimonthlyRun run(dm, user);
     BimonthlyParams p;
     p.bimesterIndex = 5;
-    p.edIBGE = QStringLiteral("431234");
-    p.edVersao = QStringLiteral("1.3.0");
-    p.edCaminho = output;
+    p.municipality = QStringLiteral("431234");
+    p.version = QStringLiteral("1.3.0");
+    p.folder = output;
     QElapsedTimer t;
     t.start();
     const RunOutcome outcome = run.run(p);

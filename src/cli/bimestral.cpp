@@ -149,27 +149,27 @@ int bimestral(CliContext &context)
         BimonthlyParams p;
         p.bimesterIndex = o.bimester - 1;
         p.bimesterText = bimesterItems().at(p.bimesterIndex);
-        p.edEmpresa = o.entidade.value_or(ini.readString(section, QStringLiteral("EMPRESA")));
-        p.lblNome = o.entidade ? entityName(dm, *o.entidade) : ini.readString(section, QStringLiteral("NOME"));
-        p.edIBGE = o.municipio.value_or(ini.readString(section, QStringLiteral("IBGE")));
-        p.edVersao = o.versao.value_or(ini.readString(section, QStringLiteral("VERSAO")));
-        p.edCaminho = o.saida.value_or(ini.readString(section, QStringLiteral("CAMINHO")));
-        p.chReceitas = o.receitas;
-        p.chDespesas = o.despesas;
+        p.entity = o.entidade.value_or(ini.readString(section, QStringLiteral("EMPRESA")));
+        p.entityName = o.entidade ? entityName(dm, *o.entidade) : ini.readString(section, QStringLiteral("NOME"));
+        p.municipality = o.municipio.value_or(ini.readString(section, QStringLiteral("IBGE")));
+        p.version = o.versao.value_or(ini.readString(section, QStringLiteral("VERSAO")));
+        p.folder = o.saida.value_or(ini.readString(section, QStringLiteral("CAMINHO")));
+        p.revenue = o.receitas;
+        p.expenses = o.despesas;
 
         // A scheduled run must not silently take the window's last choice.
         QTextStream &out = context.out;
         out << "Parâmetros:\n";
         out << "  Bimestre: " << p.bimesterText << "  (opção --bimestre)\n";
-        const QString entity = p.edEmpresa.trimmed().isEmpty()
+        const QString entity = p.entity.trimmed().isEmpty()
             ? QStringLiteral("(vazio: todas as entidades)")
-            : p.edEmpresa + (p.lblNome.isEmpty() ? QString() : QStringLiteral(" - ") + p.lblNome);
+            : p.entity + (p.entityName.isEmpty() ? QString() : QStringLiteral(" - ") + p.entityName);
         printParameter(out, "Entidade", entity, bool(o.entidade), "--entidade", parameterFile);
-        printParameter(out, "Município", p.edIBGE, bool(o.municipio), "--municipio", parameterFile);
-        printParameter(out, "Versão", p.edVersao, bool(o.versao), "--versao", parameterFile);
-        printParameter(out, "Pasta de saída", p.edCaminho, bool(o.saida), "--saida", parameterFile);
-        out << "  Exportar: " << (p.chReceitas ? "receitas " : "") << (p.chDespesas ? "despesas" : "")
-            << (!p.chReceitas && !p.chDespesas ? "nada" : "") << "\n";
+        printParameter(out, "Município", p.municipality, bool(o.municipio), "--municipio", parameterFile);
+        printParameter(out, "Versão", p.version, bool(o.versao), "--versao", parameterFile);
+        printParameter(out, "Pasta de saída", p.folder, bool(o.saida), "--saida", parameterFile);
+        out << "  Exportar: " << (p.revenue ? "receitas " : "") << (p.expenses ? "despesas" : "")
+            << (!p.revenue && !p.expenses ? "nada" : "") << "\n";
         out.flush();
 
         BimonthlyRun run(dm, user);

@@ -230,11 +230,11 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &params)
     // Remembered before the other checks, so a refused run keeps what was typed.
     ctx.folderD = m_dm.config().RetornaPasta(QStringLiteral("D"));
     const IniFile ini(ctx.folderD + kParameterFile);
-    ini.writeString(kParameterSection, QStringLiteral("EMPRESA"), p.edEmpresa);
-    ini.writeString(kParameterSection, QStringLiteral("NOME"), p.lblNome);
-    ini.writeString(kParameterSection, QStringLiteral("CAMINHO"), p.edCaminho);
-    ini.writeString(kParameterSection, QStringLiteral("IBGE"), p.edIBGE);
-    ini.writeString(kParameterSection, QStringLiteral("VERSAO"), p.edVersao);
+    ini.writeString(kParameterSection, QStringLiteral("EMPRESA"), p.entity);
+    ini.writeString(kParameterSection, QStringLiteral("NOME"), p.entityName);
+    ini.writeString(kParameterSection, QStringLiteral("CAMINHO"), p.folder);
+    ini.writeString(kParameterSection, QStringLiteral("IBGE"), p.municipality);
+    ini.writeString(kParameterSection, QStringLiteral("VERSAO"), p.version);
     m_user.fileWritten(ini.path());
 
     if (ctx.ano != QLatin1String("2017")) {
@@ -249,7 +249,7 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &params)
     }
 
     // The entity code reaches the statements only as a bound integer.
-    const QString entityText = p.edEmpresa.trimmed();
+    const QString entityText = p.entity.trimmed();
     ctx.entityForm = !entityText.isEmpty();
     if (ctx.entityForm) {
         bool ok = false;
@@ -267,8 +267,8 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &params)
 
     // The code goes into file names; a blank one is refused further on, with
     // its own message.
-    if (!p.edIBGE.trimmed().isEmpty() && !validMunicipalityCode(p.edIBGE)) {
-        m_user.message(invalidMunicipalityText(p.edIBGE), FocusField::IBGE);
+    if (!p.municipality.trimmed().isEmpty() && !validMunicipalityCode(p.municipality)) {
+        m_user.message(invalidMunicipalityText(p.municipality), FocusField::IBGE);
         return RunOutcome::Refused;
     }
 
@@ -294,17 +294,17 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &params)
     m_user.setStatusText(QString());
     m_user.processEvents();
 
-    if (p.edIBGE.trimmed().isEmpty()) {
+    if (p.municipality.trimmed().isEmpty()) {
         m_user.message(QStringLiteral("Informe o Código do Município, Antes de Gerar o Arquivo!"), FocusField::IBGE);
         return RunOutcome::Refused;
     }
-    if (SomenteNumeros(p.edVersao).trimmed().isEmpty()) {
+    if (SomenteNumeros(p.version).trimmed().isEmpty()) {
         m_user.message(QStringLiteral("Informe o Número da Versão do Coletor do SIOPS, Antes de Gerar o Arquivo!"),
                        FocusField::Versao);
         return RunOutcome::Refused;
     }
 
-    ctx.suffix = valueFileSuffix(p.bimesterIndex, p.edVersao);
+    ctx.suffix = valueFileSuffix(p.bimesterIndex, p.version);
     m_user.setProgressMaximum(ProgressBar::GTodos, 3);
 
     const QString ano = ctx.ano;
@@ -314,7 +314,7 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &params)
     const QDate nextStart(ctx.year + 1, 1, 1);
     const QDate nextNovember(ctx.year + 1, 11, 1);
 
-    if (p.chReceitas) {
+    if (p.revenue) {
         WaitWindow wait(m_user);
         const SectionPlan receita{
             Section::Receita, SiopsCatalogue::Kind::Receita2017, true, &m_rec, &CRIA_XML_RECEITA,
@@ -335,7 +335,7 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &params)
             return o;
     }
 
-    if (p.chDespesas) {
+    if (p.expenses) {
         WaitWindow wait(m_user);
         const SectionPlan despesa{
             Section::Despesa, SiopsCatalogue::Kind::Despesa2017, false, &m_des, &CRIA_XML_DESPESA,
@@ -368,7 +368,7 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &params)
 
     m_user.message(QStringLiteral("Arquivos Gerados Com Sucesso!"), FocusField::None);
 
-    if (p.CheckRel) {
+    if (p.printReport) {
         if (!m_rec.isEmpty() || !m_des.isEmpty() || !m_sub.isEmpty())
             m_user.showReport(m_rec, m_des, m_sub);
         else
@@ -379,14 +379,14 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &params)
 
 bool BimonthlyRun::checkCounts(const Context &ctx)
 {
-    if (!ctx.p.chReceitas && !ctx.p.chDespesas)
+    if (!ctx.p.revenue && !ctx.p.expenses)
         return true;
     auto count = [](FbConnection &db, const QString &sql) {
         const MemTable t = db.query(sql);
         return t.rowCount() > 0 ? t.value(0, QStringLiteral("TOT")).toLongLong() : 0;
     };
     WaitWindow wait(m_user);
-    if (ctx.p.chReceitas) {
+    if (ctx.p.revenue) {
         if (count(m_dm.Conexao(), revenueCountStatement(ctx.ano, false)) == 0) {
             wait.hide();
             m_user.message(QStringLiteral("Nenhuma Conta de Receita foi Relacionada! Acesse o Menu Relacionamento das Tabelas!"),
@@ -400,7 +400,7 @@ bool BimonthlyRun::checkCounts(const Context &ctx)
             return false;
         }
     }
-    if (ctx.p.chDespesas) {
+    if (ctx.p.expenses) {
         if (count(m_dm.Conexao(), expenseCountStatement()) == 0) {
             wait.hide();
             m_user.message(expenseCountText(false), FocusField::None);
@@ -449,7 +449,7 @@ RunOutcome BimonthlyRun::runSection(Context &ctx, const SectionPlan &plan)
         return RunOutcome::ValueFileFailed;
 
     MemTable &table = *plan.table;
-    const QString valueFile = valueFilePath(plan.section, valueFileFolder(ctx.p.edCaminho), ctx.p.edIBGE, ctx.suffix);
+    const QString valueFile = valueFilePath(plan.section, valueFileFolder(ctx.p.folder), ctx.p.municipality, ctx.suffix);
     if (table.isEmpty()) {
         // A file of this name from an earlier run must not pass for this one's.
         if (!removeValueFile(valueFile)) {

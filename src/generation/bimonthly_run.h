@@ -12,14 +12,14 @@ struct BimonthlyParams {
     int bimesterIndex = -1;   // cboReferencia index: -1 nothing chosen, 0..5 the bimesters
     QString bimesterText;     // the chosen item's text; the bimester number is its first
                               // character. Empty: the number is bimesterIndex + 1.
-    QString edEmpresa;        // entity code; blank means a consolidated run
-    QString lblNome;          // entity name, only remembered in the parameter file
-    QString edIBGE;           // municipality code, as typed
-    QString edVersao;         // collector version, as typed
-    QString edCaminho;        // folder of the value files, as typed
-    bool chReceitas = true;   // "Exportar Receitas"
-    bool chDespesas = true;   // "Exportar Despesas"
-    bool CheckRel = false;    // "Imprimir Relatórios"
+    QString entity;            // entity code; blank means a consolidated run
+    QString entityName;        // entity name, only remembered in the parameter file
+    QString municipality;      // municipality code, as typed
+    QString version;           // collector version, as typed
+    QString folder;            // folder of the value files, as typed
+    bool revenue = true;       // "Exportar Receitas"
+    bool expenses = true;      // "Exportar Despesas"
+    bool printReport = false;  // "Imprimir Relatórios"
 };
 
 // How a run ended when it did not throw.

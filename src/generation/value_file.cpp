@@ -14,9 +14,9 @@ QString bimesterCode(int index)
     return index >= 0 && index < 6 ? QLatin1String(codes[index]) : QString();
 }
 
-QString valueFileSuffix(int index, const QString &edVersao)
+QString valueFileSuffix(int index, const QString &version)
 {
-    return bimesterCode(index) + SomenteNumeros(edVersao) + QLatin1Char('_');
+    return bimesterCode(index) + SomenteNumeros(version) + QLatin1Char('_');
 }
 
 QString valueFileFolder(const QString &typed)
@@ -26,13 +26,13 @@ QString valueFileFolder(const QString &typed)
     return typed + QDir::separator();
 }
 
-QString valueFilePath(Section section, const QString &folder, const QString &edIBGE, const QString &suffix)
+QString valueFilePath(Section section, const QString &folder, const QString &municipality, const QString &suffix)
 {
     switch (section) {
-    case Section::Receita: return folder + QStringLiteral("EXP_17_M") + edIBGE + suffix + QStringLiteral("Receita.IMPT");
-    case Section::Despesa: return folder + QStringLiteral("EXP_18_M") + edIBGE + suffix + QStringLiteral("Despesa.IMPT");
+    case Section::Receita: return folder + QStringLiteral("EXP_17_M") + municipality + suffix + QStringLiteral("Receita.IMPT");
+    case Section::Despesa: return folder + QStringLiteral("EXP_18_M") + municipality + suffix + QStringLiteral("Despesa.IMPT");
     case Section::DespesaSub:
-        return folder + QStringLiteral("EXP_19_M") + edIBGE + suffix + QStringLiteral("SubFunc.IMPT");
+        return folder + QStringLiteral("EXP_19_M") + municipality + suffix + QStringLiteral("SubFunc.IMPT");
     }
     return {};
 }
@@ -48,10 +48,10 @@ bool removeValueFile(const QString &path)
     return !info.exists() || (info.isFile() && QFile::remove(path));
 }
 
-bool validMunicipalityCode(const QString &edIBGE)
+bool validMunicipalityCode(const QString &municipality)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{6,7}$"));
-    return digits.match(edIBGE).hasMatch();
+    return digits.match(municipality).hasMatch();
 }
 
 QString valueFileWarningText()

@@ -9,13 +9,13 @@
 // ("_1712", "_1714", "_1701", "_1718", "_1720", "_1702").
 QString bimesterCode(int bimesterIndex);
 // The suffix of the value-file names: bimester code + the version's digits + "_".
-QString valueFileSuffix(int bimesterIndex, const QString &edVersao);
+QString valueFileSuffix(int bimesterIndex, const QString &version);
 // The value-file folder as typed, with the native separator added when it
 // does not end with "/" or "\". Blank stays blank (the working folder).
-QString valueFileFolder(const QString &edCaminho);
+QString valueFileFolder(const QString &folder);
 // folder + "EXP_17_M" / "EXP_18_M" / "EXP_19_M" + municipality (as typed) +
 // suffix + "Receita.IMPT" / "Despesa.IMPT" / "SubFunc.IMPT".
-QString valueFilePath(Section section, const QString &folder, const QString &edIBGE, const QString &suffix);
+QString valueFilePath(Section section, const QString &folder, const QString &municipality, const QString &suffix);
 
 // Writes a value file through the atomic writer: FileWriteError names the
 // file and the cause when it cannot be written, and the old file stays.
@@ -27,7 +27,7 @@ bool removeValueFile(const QString &path);
 
 // The municipality code goes into file names: six or seven digits and
 // nothing else.
-bool validMunicipalityCode(const QString &edIBGE);
+bool validMunicipalityCode(const QString &municipality);
 
 // The warning shown when a value file could not be written.
 QString valueFileWarningText();

@@ -21,27 +21,27 @@ const Refusal kRefusals[] = {
      FocusField::Bimestre, false},
     {"BeyondSixthBimester", [](BimonthlyParams &p) { p.bimesterIndex = 6; },
      "Disponível Somente até o Sexto Bimestre para o SIOPS 2017 !", FocusField::Bimestre, true},
-    {"EntityWithLetters", [](BimonthlyParams &p) { p.edEmpresa = QStringLiteral("12a"); },
+    {"EntityWithLetters", [](BimonthlyParams &p) { p.entity = QStringLiteral("12a"); },
      "O Código da Entidade deve ser um número inteiro!", FocusField::Empresa, true},
-    {"EntityWithSql", [](BimonthlyParams &p) { p.edEmpresa = QStringLiteral("1 OR 1=1"); },
+    {"EntityWithSql", [](BimonthlyParams &p) { p.entity = QStringLiteral("1 OR 1=1"); },
      "O Código da Entidade deve ser um número inteiro!", FocusField::Empresa, true},
-    {"UnknownEntity", [](BimonthlyParams &p) { p.edEmpresa = QStringLiteral("99"); },
+    {"UnknownEntity", [](BimonthlyParams &p) { p.entity = QStringLiteral("99"); },
      "A Entidade 99 não está cadastrada! Informe o código de uma entidade existente.", FocusField::Empresa, true},
-    {"MunicipalityOutsideTheFolder", [](BimonthlyParams &p) { p.edIBGE = QStringLiteral("../x"); },
+    {"MunicipalityOutsideTheFolder", [](BimonthlyParams &p) { p.municipality = QStringLiteral("../x"); },
      "Código do Município inválido: \"../x\". Informe o código do município com 6 ou 7 dígitos, sem espaços nem "
      "outros caracteres.",
      FocusField::IBGE, true},
-    {"MunicipalityWithLetters", [](BimonthlyParams &p) { p.edIBGE = QStringLiteral("abc12"); },
+    {"MunicipalityWithLetters", [](BimonthlyParams &p) { p.municipality = QStringLiteral("abc12"); },
      "Código do Município inválido: \"abc12\". Informe o código do município com 6 ou 7 dígitos, sem espaços nem "
      "outros caracteres.",
      FocusField::IBGE, true},
-    {"MunicipalityWithBlank", [](BimonthlyParams &p) { p.edIBGE = QStringLiteral(" 431234"); },
+    {"MunicipalityWithBlank", [](BimonthlyParams &p) { p.municipality = QStringLiteral(" 431234"); },
      "Código do Município inválido: \" 431234\". Informe o código do município com 6 ou 7 dígitos, sem espaços nem "
      "outros caracteres.",
      FocusField::IBGE, true},
-    {"BlankMunicipality", [](BimonthlyParams &p) { p.edIBGE = QStringLiteral("   "); },
+    {"BlankMunicipality", [](BimonthlyParams &p) { p.municipality = QStringLiteral("   "); },
      "Informe o Código do Município, Antes de Gerar o Arquivo!", FocusField::IBGE, true},
-    {"VersionWithoutDigits", [](BimonthlyParams &p) { p.edVersao = QStringLiteral("versão"); },
+    {"VersionWithoutDigits", [](BimonthlyParams &p) { p.version = QStringLiteral("versão"); },
      "Informe o Número da Versão do Coletor do SIOPS, Antes de Gerar o Arquivo!", FocusField::Versao, true},
 };
 
@@ -54,8 +54,8 @@ TEST_P(Refusals, StopBeforeAnyFile)
 {
     const Refusal &c = GetParam();
     BimonthlyParams p = params();
-    p.edEmpresa = QStringLiteral("2");
-    p.lblNome = QStringLiteral("Fundo Municipal de Saúde");
+    p.entity = QStringLiteral("2");
+    p.entityName = QStringLiteral("Fundo Municipal de Saúde");
     c.change(p);
 
     RunRecorder user;
@@ -71,11 +71,11 @@ TEST_P(Refusals, StopBeforeAnyFile)
 
     EXPECT_EQ(QFile::exists(inst().parameterFile()), c.parametersSaved);
     if (c.parametersSaved) {
-        EXPECT_EQ(ini("EMPRESA"), p.edEmpresa);
-        EXPECT_EQ(ini("NOME"), p.lblNome);
-        EXPECT_EQ(ini("CAMINHO"), p.edCaminho);
-        EXPECT_EQ(ini("IBGE"), p.edIBGE.trimmed());   // the profile reader trims
-        EXPECT_EQ(ini("VERSAO"), p.edVersao);
+        EXPECT_EQ(ini("EMPRESA"), p.entity);
+        EXPECT_EQ(ini("NOME"), p.entityName);
+        EXPECT_EQ(ini("CAMINHO"), p.folder);
+        EXPECT_EQ(ini("IBGE"), p.municipality.trimmed());   // the profile reader trims
+        EXPECT_EQ(ini("VERSAO"), p.version);
     }
 }
 
@@ -125,7 +125,7 @@ TEST_F(RunChecks, UnwritableValueFileIsReportedWithItsCause)
 {
     // A folder stands where the revenue value file should go.
     const BimonthlyParams p = params();
-    const QString taken = valueFilePath(Section::Receita, inst().output, p.edIBGE, QStringLiteral("_1714130_"));
+    const QString taken = valueFilePath(Section::Receita, inst().output, p.municipality, QStringLiteral("_1714130_"));
     ASSERT_TRUE(QDir().mkpath(taken));
     RunRecorder user;
     BimonthlyRun run(*inst().dm, user);
@@ -151,13 +151,13 @@ TEST_F(RunChecks, UnwritableValueFileIsReportedWithItsCause)
 TEST_F(RunChecks, FolderTypedWithoutSeparatorIsUsedAsAFolder)
 {
     BimonthlyParams p = params();
-    p.edCaminho = inst().output.chopped(1);
-    p.chDespesas = false;
+    p.folder = inst().output.chopped(1);
+    p.expenses = false;
     RunRecorder user;
     BimonthlyRun run(*inst().dm, user);
     EXPECT_EQ(run.run(p), RunOutcome::Success);
     EXPECT_EQ(inst().valueFiles(), QStringList(QStringLiteral("EXP_17_M431234_1714130_Receita.IMPT")));
-    EXPECT_EQ(ini("CAMINHO"), p.edCaminho);   // remembered as typed
+    EXPECT_EQ(ini("CAMINHO"), p.folder);   // remembered as typed
 }
 
 TEST_F(RunChecks, OtherErrorsReachTheCallerAfterTheFinalStep)
@@ -185,7 +185,7 @@ TEST_F(RunChecks, OtherErrorsReachTheCallerAfterTheFinalStep)
 TEST_F(RunChecks, ReportOfTheImportTables)
 {
     BimonthlyParams p = params();
-    p.CheckRel = true;
+    p.printReport = true;
     RunRecorder user;
     BimonthlyRun run(*inst().dm, user);
     EXPECT_EQ(run.run(p), RunOutcome::Success);
@@ -193,7 +193,7 @@ TEST_F(RunChecks, ReportOfTheImportTables)
     EXPECT_EQ(run.cdsGERAR_REC().rowCount(), 11);
 
     // Nothing exported and nothing kept from an earlier run.
-    p.chReceitas = p.chDespesas = false;
+    p.revenue = p.expenses = false;
     RunRecorder empty;
     BimonthlyRun fresh(*inst().dm, empty);
     EXPECT_EQ(fresh.run(p), RunOutcome::Success);
@@ -229,9 +229,9 @@ TEST(RunCounts, NoRelatedAccountRefusesTheRun)
         db.execute(QStringLiteral("UPDATE %1 SET CONTA_SIOPS_2016 = NULL").arg(QLatin1String(s.table)));
         BimonthlyParams p;
         p.bimesterIndex = s.bimesterIndex;
-        p.edIBGE = QStringLiteral("431234");
-        p.edVersao = QStringLiteral("1.3.0");
-        p.edCaminho = inst.output;
+        p.municipality = QStringLiteral("431234");
+        p.version = QStringLiteral("1.3.0");
+        p.folder = inst.output;
         RunRecorder user;
         BimonthlyRun run(*inst.dm, user);
         EXPECT_EQ(run.run(p), RunOutcome::Refused) << s.table;
@@ -248,9 +248,9 @@ TEST(RunWithoutFollowingExercise, SixthBimesterNamesTheMissingDatabase)
     Installation inst(FixtureOptions{}, false);
     BimonthlyParams p;
     p.bimesterIndex = 5;
-    p.edIBGE = QStringLiteral("431234");
-    p.edVersao = QStringLiteral("1.3.0");
-    p.edCaminho = inst.output;
+    p.municipality = QStringLiteral("431234");
+    p.version = QStringLiteral("1.3.0");
+    p.folder = inst.output;
     RunRecorder user;
     BimonthlyRun run(*inst.dm, user);
     EXPECT_EQ(run.run(p), RunOutcome::SilentStop);
@@ -266,7 +266,7 @@ TEST(RunWithoutFollowingExercise, SixthBimesterNamesTheMissingDatabase)
     EXPECT_EQ(inst.valueFiles(), QStringList());
 
     // With both sections cleared nothing asks for the following exercise.
-    p.chReceitas = p.chDespesas = false;
+    p.revenue = p.expenses = false;
     RunRecorder idle;
     BimonthlyRun nothing(*inst.dm, idle);
     EXPECT_EQ(nothing.run(p), RunOutcome::Success);
@@ -293,10 +293,10 @@ TEST(RunStates, ForecastDeductionsFollowTheState)
         Installation inst(options);
         BimonthlyParams p;
         p.bimesterIndex = 1;
-        p.edIBGE = QStringLiteral("431234");
-        p.edVersao = QStringLiteral("1.3.0");
-        p.edCaminho = inst.output;
-        p.chDespesas = false;
+        p.municipality = QStringLiteral("431234");
+        p.version = QStringLiteral("1.3.0");
+        p.folder = inst.output;
+        p.expenses = false;
         RunRecorder user;
         BimonthlyRun run(*inst.dm, user);
         ASSERT_EQ(run.run(p), RunOutcome::Success) << c.uf;

@@ -35,11 +35,11 @@ protected:
     {
         BimonthlyParams p;
         p.bimesterIndex = bimesterIndex;
-        p.edEmpresa = entity;
-        p.lblNome = entity.isEmpty() ? QString() : QStringLiteral("Fundo Municipal de Saúde");
-        p.edIBGE = QStringLiteral("431234");
-        p.edVersao = QStringLiteral("1.3.0");
-        p.edCaminho = inst().output;
+        p.entity = entity;
+        p.entityName = entity.isEmpty() ? QString() : QStringLiteral("Fundo Municipal de Saúde");
+        p.municipality = QStringLiteral("431234");
+        p.version = QStringLiteral("1.3.0");
+        p.folder = inst().output;
         return p;
     }
 

@@ -67,10 +67,10 @@ void paintHeader(QPainter &painter, const QRectF &area, const ErrorReportHeader 
 ErrorReportHeader ErrorReportHeader::fromCliente(const MemTable &cadcli)
 {
     ErrorReportHeader header;
-    header.lblExercicio = QStringLiteral("Exercício: ") + fieldText(cadcli, QStringLiteral("MEXER"));
-    header.lblNome = fieldText(cadcli, QStringLiteral("CLNT1"));
-    header.lblEndereco = fieldText(cadcli, QStringLiteral("ENDERE"));
-    header.lblCGC = fieldText(cadcli, QStringLiteral("CGC"));
+    header.exercise = QStringLiteral("Exercício: ") + fieldText(cadcli, QStringLiteral("MEXER"));
+    header.clientName = fieldText(cadcli, QStringLiteral("CLNT1"));
+    header.address = fieldText(cadcli, QStringLiteral("ENDERE"));
+    header.taxNumber = fieldText(cadcli, QStringLiteral("CGC"));
     return header;
 }
 
@@ -81,10 +81,10 @@ QString errorReportTitle()
 
 QStringList errorReportHeaderLines(const ErrorReportHeader &header, int page, int pageCount)
 {
-    return {header.lblNome,
-            header.lblEndereco,
-            QStringLiteral("CGC: ") + header.lblCGC,
-            header.lblExercicio,
+    return {header.clientName,
+            header.address,
+            QStringLiteral("CGC: ") + header.taxNumber,
+            header.exercise,
             errorReportTitle(),
             QStringLiteral("Página %1 de %2").arg(page).arg(pageCount)};
 }

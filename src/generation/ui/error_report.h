@@ -10,10 +10,10 @@ class PagedReport;
 
 // The page header of the error report, as read from the client record.
 struct ErrorReportHeader {
-    QString lblNome;       // CLNT1, printed bold
-    QString lblEndereco;   // ENDERE
-    QString lblCGC;        // CGC
-    QString lblExercicio;  // "Exercício: " + MEXER
+    QString clientName;   // CLNT1, printed bold
+    QString address;      // ENDERE
+    QString taxNumber;    // CGC
+    QString exercise;     // "Exercício: " + MEXER
 
     // From the first row of "SELECT * FROM CADCLI" (fields as display text);
     // empty texts when the table has no row.

@@ -142,14 +142,14 @@ BimonthlyParams TfrmGerarBimestral::params() const
     BimonthlyParams p;
     p.bimesterIndex = cboReferencia->currentIndex();
     p.bimesterText = p.bimesterIndex >= 0 ? cboReferencia->currentText() : QString();
-    p.edEmpresa = edEmpresa->text();
-    p.lblNome = lblNome->text();
-    p.edIBGE = edIBGE->text();
-    p.edVersao = edVersao->text();
-    p.edCaminho = edCaminho->text();
-    p.chReceitas = chReceitas->isChecked();
-    p.chDespesas = chDespesas->isChecked();
-    p.CheckRel = CheckRel->isChecked();
+    p.entity = edEmpresa->text();
+    p.entityName = lblNome->text();
+    p.municipality = edIBGE->text();
+    p.version = edVersao->text();
+    p.folder = edCaminho->text();
+    p.revenue = chReceitas->isChecked();
+    p.expenses = chDespesas->isChecked();
+    p.printReport = CheckRel->isChecked();
     return p;
 }
 
