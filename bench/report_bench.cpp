@@ -5,7 +5,7 @@
 
 #include "generation/ui/bimonthly_report.h"
 #include "generation/import_tables.h"
-#include "generation/ui/paged_report.h"
+#include "app/paged_report.h"
 
 #include <QApplication>
 #include <QBuffer>

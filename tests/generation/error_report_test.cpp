@@ -4,8 +4,8 @@
 
 #include "generation/ui/error_report.h"
 #include "generation/ui/erros_window.h"
-#include "generation/ui/imprime_relatorio.h"
-#include "generation/ui/paged_report.h"
+#include "app/imprime_relatorio.h"
+#include "app/paged_report.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>

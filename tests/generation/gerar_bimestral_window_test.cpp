@@ -14,8 +14,8 @@
 #include "generation/ui/erros_window.h"
 #include "generation/ui/gerar_bimestral_window.h"
 #include "generation/ui/help_window.h"
-#include "generation/ui/imprime_relatorio.h"
-#include "generation/ui/paged_report.h"
+#include "app/imprime_relatorio.h"
+#include "app/paged_report.h"
 #include "generation/ui/status_list.h"
 #include "parameters/pesquisa_empresa.h"
 

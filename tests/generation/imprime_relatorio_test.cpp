@@ -1,7 +1,7 @@
 #include "qt_printers.h"
 
-#include "generation/ui/imprime_relatorio.h"
-#include "generation/ui/paged_report.h"
+#include "app/imprime_relatorio.h"
+#include "app/paged_report.h"
 #include "db/atomic_file.h"
 
 #include <QFile>

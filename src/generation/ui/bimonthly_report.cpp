@@ -1,7 +1,7 @@
 #include "bimonthly_report.h"
 
 #include "generation/brazilian_number.h"
-#include "paged_report.h"
+#include "app/paged_report.h"
 #include "db/mem_table.h"
 
 #include <QTextCursor>

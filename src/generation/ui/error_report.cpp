@@ -1,6 +1,6 @@
 #include "error_report.h"
 
-#include "paged_report.h"
+#include "app/paged_report.h"
 #include "db/mem_table.h"
 
 #include <QFont>

@@ -2,8 +2,8 @@
 
 #include "error_log.h"
 #include "error_report.h"
-#include "imprime_relatorio.h"
-#include "paged_report.h"
+#include "app/imprime_relatorio.h"
+#include "app/paged_report.h"
 #include "errors/user_action.h"
 #include "app/pictures.h"
 #include "db/data_module.h"

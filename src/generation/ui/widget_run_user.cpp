@@ -2,8 +2,8 @@
 
 #include "bimonthly_report.h"
 #include "gerar_bimestral_window.h"
-#include "imprime_relatorio.h"
-#include "paged_report.h"
+#include "app/imprime_relatorio.h"
+#include "app/paged_report.h"
 #include "status_list.h"
 #include "app/message_service.h"
 #include "app/wait_window.h"
