@@ -3,12 +3,19 @@
 #include "generation/installation.h"
 #include "generation/modal.h"
 #include "generation/qt_printers.h"
+#include "generation/report_text.h"
 
+#include "app/imprime_relatorio.h"
 #include "app/message_service.h"
+#include "app/paged_report.h"
 #include "cli/bimestral.h"
+#include "errors/app_exception.h"
+#include "errors/siops_application.h"
+#include "relationship/relationship_file.h"
 #include "db/fb_connection.h"
 #include "relationship/ui/lista_window.h"
 #include "relationship/ui/relationship_grid_model.h"
+#include "relationship/ui/relationship_report.h"
 
 #include <QAction>
 #include <QDir>
@@ -20,6 +27,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -446,4 +454,148 @@ TEST(RelacionarWindow, APickedAndSavedCodeDrivesTheNextRun)
     // Ficha 15's forecast and its revenue up to April, under the code it got.
     EXPECT_TRUE(revenue.contains("0A;1.7.21.33.50.00;V0:[>15.000,00<]")) << revenue.constData();
     EXPECT_TRUE(revenue.contains("V14:[>4.765,00<]")) << revenue.constData();
+}
+
+TEST(RelacionarWindow, AutomaticRelationshipFillsOnlyEmptyCodes)
+{
+    Installation inst;
+    execute(inst, QStringLiteral("UPDATE RECDIS SET CONTA_SIOPS_2016 = NULL WHERE FICHA IN (12, 13, 15)"));
+    MessageRecorder messages;
+    Editor editor(inst, RelationshipPage::Receita);
+    TFRelacionar &w = editor.window;
+    w.BitRelacionar->click();
+    EXPECT_EQ(QStringLiteral("Relacionamento Automático Executado com Sucesso!"), messages.last().text);
+    EXPECT_EQ(MessageIcon::None, messages.last().icon);
+    // 13250100 begins the catalogue's 1325010000; 16100100 matches nothing
+    // down to "1", whose first assignable line (in code order) is IPTU's.
+    EXPECT_EQ(QStringLiteral("1325010000"), codeOfFicha(w, 12));
+    EXPECT_EQ(QStringLiteral("1325010000"), codeOfFicha(w, 13));
+    EXPECT_EQ(QStringLiteral("1112020000"), codeOfFicha(w, 15));
+    // A code no catalogue line has stays: only empty codes are filled.
+    EXPECT_EQ(QStringLiteral("1722990000"), codeOfFicha(w, 14));
+    EXPECT_EQ(3, w.visibleTable().table().pendingChanges().size());
+    EXPECT_EQ(0, w.DBGridR_BIM->currentIndex().row());
+
+    // Without the catalogue: the message, and nothing changes.
+    QFile::remove(inst.catalogueFolder() + QStringLiteral("SIOPS_RECEITA_2017.XML"));
+    w.visibleTable().table().cancelChanges();
+    messages.clear();
+    w.BitRelacionar->click();
+    EXPECT_EQ(1, messages.count());
+    EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("Quetral está desatualizado!")));
+    EXPECT_FALSE(w.visibleTable().hasPendingChanges());
+}
+
+TEST(RelacionarWindow, ExportThenImportOnTheFollowingExercise)
+{
+    Installation inst;
+    QTemporaryDir dir;
+    MessageRecorder messages;
+    Editor editor(inst, RelationshipPage::Receita);
+    TFRelacionar &w = editor.window;
+    QString asked;
+    QString answer;
+    w.setFileChooser([&](QWidget *, bool save, const QString &title, const QString &filter) {
+        asked = (save ? QStringLiteral("save:") : QStringLiteral("open:")) + title + QLatin1Char('|') + filter;
+        return answer;
+    });
+
+    // Cancelled: nothing written, nothing said.
+    answer.clear();
+    w.BntExportar->click();
+    EXPECT_EQ(QStringLiteral("save:Exportar Arquivos de Relacionamento|Arquivos de Exportação (*.xml)"), asked);
+    EXPECT_EQ(0, messages.count());
+
+    answer = dir.filePath(QStringLiteral("relacionamento"));
+    w.BntExportar->click();
+    EXPECT_EQ(QStringLiteral("Exportado Com Sucesso!"), messages.last().text);
+    const QString file = answer + QStringLiteral(".xml");
+    EXPECT_EQ(15, relationship_file::read(file).rowCount());   // the coded rows of 17
+
+    // On the following exercise, where every code was cleared first.
+    w.RzPageControlR->setCurrentIndex(1);
+    w.LimparTodosSIOPS1->trigger();
+    answer = file;
+    w.BntImportar->click();
+    EXPECT_EQ(QStringLiteral("open:Importar Arquivos de Relacionamento|Arquivos de Exportação (*.xml)"), asked);
+    EXPECT_EQ(QStringLiteral("Arquivo Importado Com Sucesso!"), messages.last().text);
+    EXPECT_EQ(QStringLiteral("1721331000"), codeOfFicha(w, 9, Exercise::Seguinte));
+    EXPECT_EQ(QString(), codeOfFicha(w, 31, Exercise::Seguinte));
+
+    // An export of a table without codes imports as "nothing found".
+    w.LimparTodosSIOPS1->trigger();
+    answer = dir.filePath(QStringLiteral("vazio.XML.bak"));
+    w.BntExportar->click();
+    ASSERT_TRUE(QFile::exists(answer));
+    messages.clear();
+    w.BntImportar->click();
+    EXPECT_EQ(QStringLiteral("Nenhuma Conta Encontrada para Relacionamento no Arquivo!"), messages.last().text);
+    EXPECT_EQ(QStringLiteral("Atenção"), messages.last().caption);
+
+    // A file that is not a relationship reaches the handler; nothing changes.
+    answer = inst.catalogueFolder() + QStringLiteral("SIOPS_RECEITA_2017.XML");
+    messages.clear();
+    installAppExceptionHandler();
+    w.BntImportar->click();
+    SiopsApplication::setUnhandledErrorHandler({});
+    EXPECT_EQ(1, messages.count());
+    EXPECT_TRUE(messages.last().text.contains(QStringLiteral("CONTA_SIOPS_2016"))) << messages.last().text.toStdString();
+    EXPECT_EQ(QString(), codeOfFicha(w, 9, Exercise::Seguinte));
+}
+
+TEST(RelacionarWindow, PrintsTheVisibleTable)
+{
+    Installation inst;
+    MessageRecorder messages;
+    Editor editor(inst, RelationshipPage::Despesa);
+    TFRelacionar &w = editor.window;
+    w.visibleTable().setCode(0, QStringLiteral("9999999999"));   // pending changes are printed too
+
+    QStringList header;
+    QList<QStringList> lines;
+    int pages = 0;
+    QByteArray pdf;
+    QTemporaryDir dir;
+    onNextModal([&](QWidget *modal) {
+        auto *preview = qobject_cast<ReportPreview *>(modal);
+        ASSERT_NE(nullptr, preview);
+        PagedReport &report = preview->report();
+        pages = report.pageCount();
+        const ReportText text(report.body());
+        if (!text.tables.isEmpty())
+            lines = text.tables.first();
+        const QString pdfPath = dir.filePath(QStringLiteral("relacionamento.pdf"));
+        preview->exportPdf(pdfPath);
+        pdf = fileBytes(pdfPath);
+        if (const QString shots = qEnvironmentVariable("SIOPS_SCREENSHOT_DIR"); !shots.isEmpty())
+            report.pageImage(0, 100).save(QDir(shots).filePath(QStringLiteral("relacionamento_relatorio.png")));
+        preview->close();
+    });
+    w.BntImprimir->click();
+    EXPECT_EQ(1, pages);
+    ASSERT_EQ(8, lines.size());
+    EXPECT_EQ((QStringList{"9999999999", "3.1.90.11.00", "VENCIMENTOS E VANTAGENS FIXAS - PESSOAL CIVIL"}), lines[0]);
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(0, messages.count());
+}
+
+TEST(RelacionarWindow, ThePrintedListHasEveryRowOnNumberedPages)
+{
+    Installation inst;
+    Editor editor(inst, RelationshipPage::Receita);
+    RelationshipTable &t = editor.window.visibleTable();
+    const RelationshipReportHeader header =
+        RelationshipReportHeader::read(inst.dm->qrCliente(), inst.dm->Conexao().query(QStringLiteral("select * from LOGO")));
+    EXPECT_EQ(QStringLiteral("Prefeitura Municipal de São Ambrósio"), header.clientName);
+    EXPECT_EQ(QStringLiteral("2017"), header.exercise);
+    EXPECT_FALSE(header.logo.isNull());
+
+    const std::unique_ptr<PagedReport> report = buildRelationshipReport(header, t);
+    const ReportText text(report->body());
+    ASSERT_EQ(1, text.tables.size());
+    ASSERT_EQ(17, text.tables[0].size());
+    EXPECT_EQ((QStringList{"1112020000", "1", "1112.02.00", "Imposto Predial e Territorial Urbano - IPTU"}),
+              text.tables[0][0]);
+    EXPECT_EQ(QStringLiteral("Relacionamento das Tabelas [Receita]"), report->title());
+    EXPECT_EQ(1, report->pageCount());
 }

@@ -2,13 +2,19 @@
 
 #include "lista_window.h"
 #include "relationship_grid_model.h"
+#include "relationship_report.h"
+#include "app/imprime_relatorio.h"
 #include "app/message_service.h"
+#include "app/paged_report.h"
 #include "app/wait_window.h"
 #include "db/data_module.h"
 #include "errors/user_action.h"
+#include "relationship/auto_relationship.h"
+#include "relationship/relationship_file.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,6 +39,12 @@ Exercise exerciseOfIndex(int index)
 }
 
 const QString UnsavedQuestion = QStringLiteral("Existem Dados Sem Gravar, Deseja Gravar Antes de Fechar?");
+const QString ExportFilter = QStringLiteral("Arquivos de Exportação (*.xml)");
+
+void showPlain(const QString &text)
+{
+    showMessage(nullptr, QApplication::applicationName(), text, MessageIcon::None);
+}
 
 } // namespace
 
@@ -43,9 +55,10 @@ TFRelacionar::TFRelacionar(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     resize(900, 600);
     buildLayout();
 
-    // Exported, imported and printed relationships are not part of this program yet.
-    for (QPushButton *b : {BitRelacionar, BntExportar, BntImportar, BntImprimir})
-        b->setEnabled(false);
+    m_chooseFile = [](QWidget *parent, bool save, const QString &title, const QString &filter) {
+        return save ? QFileDialog::getSaveFileName(parent, title, QString(), filter)
+                    : QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    };
 
     connect(RzPageControlR, &QTabWidget::currentChanged, this,
             [this](int index) { subPageChanged(RelationshipPage::Receita, index); });
@@ -58,6 +71,10 @@ TFRelacionar::TFRelacionar(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
             [this] { userAction([this] { LimparTodosSIOPS1Click(); }); });
     connect(btnOK, &QPushButton::clicked, this, [this] { userAction([this] { btnOKClick(); }); });
     connect(btncancelar, &QPushButton::clicked, this, [this] { userAction([this] { btncancelarClick(); }); });
+    connect(BitRelacionar, &QPushButton::clicked, this, [this] { userAction([this] { BitRelacionarClick(); }); });
+    connect(BntExportar, &QPushButton::clicked, this, [this] { userAction([this] { BntExportarClick(); }); });
+    connect(BntImportar, &QPushButton::clicked, this, [this] { userAction([this] { BntImportarClick(); }); });
+    connect(BntImprimir, &QPushButton::clicked, this, [this] { userAction([this] { BntImprimirClick(); }); });
 }
 
 TFRelacionar::~TFRelacionar()
@@ -158,10 +175,8 @@ bool TFRelacionar::catalogueExists() const
 
 void TFRelacionar::showMissingCatalogue()
 {
-    showMessage(nullptr, QApplication::applicationName(),
-                QStringLiteral("Quetral está desatualizado! Atualize o Modulo \"Definição das Tabelas\"!\r"
-                               "O seguinte erro ocorreu: Arquivo XML não Encontrado"),
-                MessageIcon::None);
+    showPlain(QStringLiteral("Quetral está desatualizado! Atualize o Modulo \"Definição das Tabelas\"!\r"
+                             "O seguinte erro ocorreu: Arquivo XML não Encontrado"));
 }
 
 void TFRelacionar::loadCatalogue(RelationshipPage page)
@@ -308,11 +323,67 @@ void TFRelacionar::LimparaCampo1Click()
 void TFRelacionar::LimparTodosSIOPS1Click()
 {
     WaitWindowScope wait(this);
-    RelationshipTable &t = visibleTable();
+    visibleTable().clearAll();
+    codesChanged();
+}
+
+void TFRelacionar::codesChanged()
+{
     QTableView *grid = visibleGrid();
-    t.clearAll();
     static_cast<RelationshipGridModel *>(grid->model())->codesChanged();
     selectRow(grid, 0);
+}
+
+void TFRelacionar::BitRelacionarClick()
+{
+    m_dm.qrCliente();
+    loadCatalogue(activePage());
+    if (!m_cdsXML)
+        return;
+    {
+        WaitWindowScope wait(this);
+        autoRelate(visibleTable(), *m_cdsXML);
+        codesChanged();
+    }
+    showPlain(QStringLiteral("Relacionamento Automático Executado com Sucesso!"));
+}
+
+void TFRelacionar::BntExportarClick()
+{
+    const QString chosen = m_chooseFile(this, true, QStringLiteral("Exportar Arquivos de Relacionamento"), ExportFilter);
+    if (chosen.isEmpty())
+        return;
+    relationship_file::write(visibleTable(), relationship_file::withExtension(chosen));
+    selectRow(visibleGrid(), 0);
+    showPlain(QStringLiteral("Exportado Com Sucesso!"));
+}
+
+void TFRelacionar::BntImportarClick()
+{
+    const QString chosen = m_chooseFile(this, false, QStringLiteral("Importar Arquivos de Relacionamento"), ExportFilter);
+    if (chosen.isEmpty() || !QFileInfo::exists(chosen))
+        return;
+    const MemTable file = relationship_file::read(chosen);
+    if (file.rowCount() == 0) {
+        showAtencao(nullptr, QStringLiteral("Nenhuma Conta Encontrada para Relacionamento no Arquivo!"));
+        return;
+    }
+    {
+        WaitWindowScope wait(this);
+        relationship_file::import(visibleTable(), file);
+        codesChanged();
+    }
+    showPlain(QStringLiteral("Arquivo Importado Com Sucesso!"));
+}
+
+void TFRelacionar::BntImprimirClick()
+{
+    if (activePage() == RelationshipPage::Deducao)
+        return;
+    const RelationshipReportHeader header =
+        RelationshipReportHeader::read(m_dm.qrCliente(), m_dm.Conexao().query(QStringLiteral("select * from LOGO")));
+    const std::unique_ptr<PagedReport> report = buildRelationshipReport(header, visibleTable());
+    ImprimeRelatorio(this, *report);
 }
 
 void TFRelacionar::save(RelationshipPage page, Exercise exercise)

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -34,6 +35,11 @@ public:
 
     // Showing runs FormShow once; its errors reach the application's handler.
     void setVisible(bool visible) override;
+
+    // Asks for the export file (save) or the import file (open); empty when
+    // the user cancels. The file dialogs by default; tests answer directly.
+    using FileChooser = std::function<QString(QWidget *parent, bool save, const QString &title, const QString &filter)>;
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
     // The page of RzPageControlTipo that is current.
     RelationshipPage activePage() const;
@@ -103,6 +109,12 @@ private:
     void LimparTodosSIOPS1Click();
     void btnOKClick();
     void btncancelarClick();
+    void BitRelacionarClick();
+    void BntExportarClick();
+    void BntImportarClick();
+    void BntImprimirClick();
+    // The visible table changed as a whole: repaint its codes, first row.
+    void codesChanged();
 
     SubPage &sub(RelationshipPage page, Exercise exercise);
     const SubPage &sub(RelationshipPage page, Exercise exercise) const;
@@ -128,6 +140,7 @@ private:
     QString m_deductionCatalogue;
     bool m_pendentes = false;
     bool m_shown = false;
+    FileChooser m_chooseFile;
 };
 
 // Creates the editor for a mode as the main window's menu does (title, tabs
