@@ -1,20 +1,11 @@
 #include "bimestral.h"
 
+#include "generation_command.h"
 #include "terminal_run_user.h"
 
-#include "config/ini_file.h"
 #include "db/data_module.h"
-#include "errors/debugger.h"
-#include "errors/error_translation.h"
 #include "generation/bimester_items.h"
 #include "generation/bimonthly_run.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-
-#include <exception>
-#include <optional>
 
 #include <unistd.h>
 
@@ -25,183 +16,31 @@ const char kUsage[] =
     "       [--versao VERSAO] [--saida PASTA] [--sem-receitas] [--sem-despesas]\n"
     "Opções omitidas vêm do SIOPSZOPA.INI (a última escolha feita na janela).\n";
 
-// A usage error: what is wrong, then the usage.
-int usage(QTextStream &err, const QString &problem)
-{
-    if (!problem.isEmpty())
-        err << problem << '\n';
-    err << kUsage;
-    return 2;
-}
-
-struct Options {
-    int bimester = 0;
-    std::optional<QString> entidade, municipio, versao, saida;
-    bool receitas = true;
-    bool despesas = true;
-    bool help = false;
-};
-
-// What is wrong with the arguments; empty when they are right.
-QString parse(const QStringList &args, Options &o)
-{
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            o.help = true;
-            return {};
-        }
-        if (a == QLatin1String("--sem-receitas")) {
-            o.receitas = false;
-            continue;
-        }
-        if (a == QLatin1String("--sem-despesas")) {
-            o.despesas = false;
-            continue;
-        }
-        const bool known = a == QLatin1String("--bimestre") || a == QLatin1String("--entidade")
-            || a == QLatin1String("--municipio") || a == QLatin1String("--versao") || a == QLatin1String("--saida");
-        if (!known)
-            return QStringLiteral("Opção desconhecida: %1").arg(a);
-        if (i + 1 >= args.size())
-            return QStringLiteral("A opção %1 precisa de um valor.").arg(a);
-        const QString value = args[++i];
-        if (a == QLatin1String("--bimestre")) {
-            bool ok = false;
-            o.bimester = value.toInt(&ok);
-            if (!ok || o.bimester < 1 || o.bimester > 6) {
-                o.bimester = 0;
-                return QStringLiteral("Bimestre inválido: \"%1\". Informe um número de 1 a 6.").arg(value);
-            }
-        } else if (a == QLatin1String("--entidade")) {
-            o.entidade = value;
-        } else if (a == QLatin1String("--municipio")) {
-            o.municipio = value;
-        } else if (a == QLatin1String("--versao")) {
-            o.versao = value;
-        } else {
-            o.saida = value;
-        }
-    }
-    if (o.bimester == 0)
-        return QStringLiteral("Informe o bimestre: --bimestre N (1 a 6).");
-    return {};
-}
-
-// One parameter in force and where it came from.
-void printParameter(QTextStream &out, const char *label, const QString &value, bool fromOption, const char *option,
-                    const QString &parameterFile)
-{
-    out << "  " << label << ": " << (value.isEmpty() ? QStringLiteral("(vazio)") : value) << "  ("
-        << (fromOption ? QStringLiteral("opção ") + QLatin1String(option)
-                       : QStringLiteral("arquivo de parâmetros ") + QDir::toNativeSeparators(parameterFile))
-        << ")\n";
-}
-
-// The entity's name as the entity search would fill it; empty when the code is
-// blank, not a number or unknown.
-QString entityName(Tdm &dm, const QString &code)
-{
-    bool ok = false;
-    const int empresa = code.trimmed().toInt(&ok);
-    if (!ok)
-        return {};
-    const MemTable t = dm.Conexao().query(QStringLiteral("SELECT NOME FROM TABEMPRESA WHERE EMPRESA = :EMPRESA"),
-                                          {{QStringLiteral("EMPRESA"), empresa}});
-    return t.isEmpty() ? QString() : t.text(0, QStringLiteral("NOME"));
-}
-
-// The message the application's handler would show for the error.
-QString translated(const InstallationConfig &config, const AppError &e)
-{
-    ErrorContext context;
-    context.programFileName = QCoreApplication::instance()
-        ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
-        : QStringLiteral("siops-gerar");
-    context.debuggerAttached = debuggerAttached();
-    context.support = SupportSettings::read([&config](const QString &key) { return config.value(key); });
-    const ErrorTranslation t = translateError(e.kind(), e.statusCode(), e.text(), context);
-    // A terminal never drops an error quietly.
-    return t.message ? t.message->text : QStringLiteral("O seguinte erro ocorreu.\rErro:") + e.text();
-}
-
 } // namespace
 
 int bimestral(CliContext &context)
 {
-    Options o;
-    const QString problem = parse(context.args, o);
+    GenerationOptions o;
+    const QString problem = parseGenerationOptions(context.args, true, o);
     if (o.help) {
         context.out << kUsage;
         return 0;
     }
     if (!problem.isEmpty())
-        return usage(context.err, problem);
+        return generationUsage(context.err, problem, kUsage);
 
     const bool progress = context.err.string() == nullptr && isatty(STDERR_FILENO);
     TerminalRunUser user(context.out, context.err, progress);
-    try {
-        Tdm dm(context.config);
+    return runGeneration(context, user, [&](Tdm &dm) {
         const QString parameterFile = context.config.RetornaPasta(QStringLiteral("D")) + QStringLiteral("SIOPSZOPA.INI");
-        const IniFile ini(parameterFile);
-        const QString section = QStringLiteral("SIOPS");
-
         BimonthlyParams p;
         p.bimesterIndex = o.bimester - 1;
         p.bimesterText = bimesterItems().at(p.bimesterIndex);
-        p.entity = o.entidade.value_or(ini.readString(section, QStringLiteral("EMPRESA")));
-        p.entityName = o.entidade ? entityName(dm, *o.entidade) : ini.readString(section, QStringLiteral("NOME"));
-        p.municipality = o.municipio.value_or(ini.readString(section, QStringLiteral("IBGE")));
-        p.version = o.versao.value_or(ini.readString(section, QStringLiteral("VERSAO")));
-        p.folder = o.saida.value_or(ini.readString(section, QStringLiteral("CAMINHO")));
-        p.revenue = o.receitas;
-        p.expenses = o.despesas;
-
-        // A scheduled run must not silently take the window's last choice.
-        QTextStream &out = context.out;
-        out << "Parâmetros:\n";
-        out << "  Bimestre: " << p.bimesterText << "  (opção --bimestre)\n";
-        const QString entity = p.entity.trimmed().isEmpty()
-            ? QStringLiteral("(vazio: todas as entidades)")
-            : p.entity + (p.entityName.isEmpty() ? QString() : QStringLiteral(" - ") + p.entityName);
-        printParameter(out, "Entidade", entity, bool(o.entidade), "--entidade", parameterFile);
-        printParameter(out, "Município", p.municipality, bool(o.municipio), "--municipio", parameterFile);
-        printParameter(out, "Versão", p.version, bool(o.versao), "--versao", parameterFile);
-        printParameter(out, "Pasta de saída", p.folder, bool(o.saida), "--saida", parameterFile);
-        out << "  Exportar: " << (p.revenue ? "receitas " : "") << (p.expenses ? "despesas" : "")
-            << (!p.revenue && !p.expenses ? "nada" : "") << "\n";
-        out.flush();
-
+        static_cast<GenerationParams &>(p) =
+            resolveParameters(o, dm, parameterFile, QStringLiteral("VERSAO"), context.out, [&](QTextStream &out) {
+                out << "  Bimestre: " << p.bimesterText << "  (opção --bimestre)\n";
+            });
         BimonthlyRun run(dm, user);
-        const RunOutcome outcome = run.run(p);
-        user.listFiles();
-        switch (outcome) {
-        case RunOutcome::Success:
-            return 0;
-        case RunOutcome::Refused:
-        case RunOutcome::CatalogueMissing:
-            return 1;
-        case RunOutcome::ValueFileFailed:
-            return 3;
-        case RunOutcome::SilentStop:
-            return 4;
-        }
-        return 3;
-    } catch (const FatalStartupError &e) {
-        user.listFiles();
-        context.err << TerminalRunUser::asLines(e.text()) << '\n';
-        // The terminal adds what the window's message leaves out.
-        if (!e.database().isEmpty() || !e.cause().isEmpty())
-            context.err << "Banco de dados: " << QDir::toNativeSeparators(e.database()) << " - " << e.cause() << '\n';
-        return 3;
-    } catch (const AppError &e) {
-        user.listFiles();
-        context.err << TerminalRunUser::asLines(translated(context.config, e)) << '\n';
-        return 3;
-    } catch (const std::exception &e) {
-        user.listFiles();
-        context.err << TerminalRunUser::asLines(QStringLiteral("O seguinte erro ocorreu.\rErro:") + QString::fromLocal8Bit(e.what()))
-                    << '\n';
-        return 3;
-    }
+        return run.run(p);
+    });
 }

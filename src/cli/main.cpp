@@ -5,6 +5,7 @@
 // The installation folder (the one that holds ZOPA.INI) defaults to the
 // executable's own folder.
 
+#include "anual.h"
 #include "bimestral.h"
 #include "cli_command.h"
 #include "diagnostico.h"
@@ -28,6 +29,7 @@ struct CommandEntry {
 const CommandEntry kCommands[] = {
     {"diagnostico", diagnostico},
     {"bimestral", bimestral},
+    {"anual", anual},
 };
 
 // The usage on the given stream; exit status 2 on the error stream (a usage
@@ -39,7 +41,8 @@ int usage(QTextStream &stream, int status = 2)
     for (const CommandEntry &c : kCommands)
         stream << " " << c.name;
     stream << "\n"
-              "  siops-gerar bimestral --help   opções da geração bimestral\n";
+              "  siops-gerar bimestral --help   opções da geração bimestral\n"
+              "  siops-gerar anual --help       opções da geração anual\n";
     return status;
 }
 

@@ -177,3 +177,48 @@ int mergeSubFuncFollowing(const MemTable &catalogue, const MemTable &result, Mem
     Merge merge(catalogue, result, "SUBFUNCAO", table, {{"VALOR5", "DOTACAO"}}, CodeForm::AsIs, Values::Rounded);
     return merge.setOrAppend(progress);
 }
+
+int mergeAnnualRevenueCurrent(const MemTable &catalogue, const MemTable &result, MemTable &table,
+                              const MergeProgress &progress)
+{
+    Merge merge(catalogue, result, "CODRE", table,
+                {{"VALOR1", "ORCADA_INICIAL_ANTERIOR"}, {"VALOR2", "REALIZADO_ANTERIOR"}}, CodeForm::AsIs,
+                Values::AsReturned);
+    return merge.appendMatches(progress, false);
+}
+
+int mergeAnnualRevenueFollowing(const MemTable &catalogue, const MemTable &result, MemTable &table,
+                                const MergeProgress &progress)
+{
+    Merge merge(catalogue, result, "CODRE", table, {{"VALOR3", "ORCADA_INICIAL_ATUAL"}}, CodeForm::AsIs,
+                Values::AsReturned);
+    return merge.setOrAppend(progress);
+}
+
+int mergeAnnualExpenseCurrent(const MemTable &catalogue, const MemTable &result, MemTable &table,
+                              const MergeProgress &progress)
+{
+    Merge merge(catalogue, result, "CATEC", table,
+                {{"VALOR1", "PREV_ATUAL"}, {"VALOR2", "EMPENHADO"}, {"VALOR3", "LIQUIDADO"}, {"VALOR4", "PAGO"}},
+                CodeForm::AsIs, Values::Rounded);
+    return merge.appendMatches(progress, true);
+}
+
+int mergeAnnualExpenseFollowing(const MemTable &catalogue, const MemTable &result, MemTable &table,
+                                const MergeProgress &progress)
+{
+    Merge merge(catalogue, result, "CATEC", table, {{"VALOR5", "DOTACAO"}}, CodeForm::AsIs, Values::Rounded);
+    return merge.setOrAppend(progress);
+}
+
+int mergeAnnualSubFuncCurrent(const MemTable &catalogue, const MemTable &result, MemTable &table,
+                              const MergeProgress &progress)
+{
+    return mergeSubFuncBimester(catalogue, result, table, progress);
+}
+
+int mergeAnnualSubFuncFollowing(const MemTable &catalogue, const MemTable &result, MemTable &table,
+                                const MergeProgress &progress)
+{
+    return mergeSubFuncFollowing(catalogue, result, table, progress);
+}

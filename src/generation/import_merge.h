@@ -34,3 +34,21 @@ int mergeSubFuncBimester(const MemTable &catalogue, const MemTable &cdsSUB_BIM, 
                          const MergeProgress &progress);
 int mergeSubFuncFollowing(const MemTable &catalogue, const MemTable &cdsSUB_SEG, MemTable &cdsGERAR_DES_SUB,
                           const MergeProgress &progress);
+
+// The annual tables keep the catalogue code unformatted. The current
+// exercise's merge appends (expenses skip a catalogue code that equals the
+// CATEC of a row already there, as the bimester merge); the following
+// exercise's sets its value on the row with the code or appends one.
+// Revenue values as returned, expense and subfunction values rounded to cents.
+int mergeAnnualRevenueCurrent(const MemTable &catalogue, const MemTable &r1, MemTable &cdsGERAR_REC,
+                              const MergeProgress &progress);
+int mergeAnnualRevenueFollowing(const MemTable &catalogue, const MemTable &r2, MemTable &cdsGERAR_REC,
+                                const MergeProgress &progress);
+int mergeAnnualExpenseCurrent(const MemTable &catalogue, const MemTable &e1, MemTable &cdsGERAR_DES,
+                              const MergeProgress &progress);
+int mergeAnnualExpenseFollowing(const MemTable &catalogue, const MemTable &e2, MemTable &cdsGERAR_DES,
+                                const MergeProgress &progress);
+int mergeAnnualSubFuncCurrent(const MemTable &catalogue, const MemTable &s1, MemTable &cdsGERAR_DES_SUB,
+                              const MergeProgress &progress);
+int mergeAnnualSubFuncFollowing(const MemTable &catalogue, const MemTable &s2, MemTable &cdsGERAR_DES_SUB,
+                                const MergeProgress &progress);

@@ -9,10 +9,7 @@ FieldDef value(const char *name) { return {QLatin1String(name), FieldType::Float
 
 QString createEmpty(MemTable &table, Section section, const QString &folderD)
 {
-    table.define(importFields(section));
-    const QString path = folderD + importFullFileName(section);
-    saveImportTable(table, path);
-    return path;
+    return createImportTable(table, importFields(section), folderD + importFullFileName(section));
 }
 
 } // namespace
@@ -55,6 +52,29 @@ QVector<FieldDef> importFields(Section section)
                 value("VALOR4"), value("VALOR5"), text("CHAVE"), text("TAG")};
     }
     return {};
+}
+
+QVector<FieldDef> annualImportFields(Section section)
+{
+    switch (section) {
+    case Section::Receita:
+        return {text("TIPO"), text("CODIGO"), value("VALOR1"), value("VALOR2"), value("VALOR3"), text("CHAVE"),
+                text("TAG")};
+    case Section::Despesa:
+        return {text("TIPO"), text("CODIGO"), text("CATEC"), value("VALOR1"), value("VALOR2"), value("VALOR3"),
+                value("VALOR4"), value("VALOR5"), text("CHAVE"), text("TAG")};
+    case Section::DespesaSub:
+        return {text("TIPO"), text("CODIGO"), value("VALOR1"), value("VALOR2"), value("VALOR3"), value("VALOR4"),
+                value("VALOR5"), text("CHAVE"), text("TAG")};
+    }
+    return {};
+}
+
+QString createImportTable(MemTable &table, const QVector<FieldDef> &fields, const QString &path)
+{
+    table.define(fields);
+    saveImportTable(table, path);
+    return path;
 }
 
 void saveImportTable(const MemTable &table, const QString &path)

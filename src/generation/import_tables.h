@@ -17,6 +17,15 @@ QString importBimesterFileName(Section section);
 // expenses) as strings of width 30, the values as floats, CHAVE and TAG.
 QVector<FieldDef> importFields(Section section);
 
+// The annual import tables (cdsGERAR_REC, cdsGERAR_DES, cdsGERAR_DES_SUB of the
+// annual window): fewer values, the code unformatted; saved to the full files.
+// Revenue VALOR1-VALOR3, expenses CATEC and VALOR1-VALOR5, subfunctions VALOR1-VALOR5.
+QVector<FieldDef> annualImportFields(Section section);
+
+// The table redefined empty with the fields and saved to path (the first step
+// of every CRIA_XML_...). Returns the path.
+QString createImportTable(MemTable &table, const QVector<FieldDef> &fields, const QString &path);
+
 // Saves the table as an XML data packet through the atomic writer; when that
 // fails the old file stays and FileWriteError names the file and the cause.
 void saveImportTable(const MemTable &table, const QString &path);

@@ -37,6 +37,27 @@ QString valueFilePath(Section section, const QString &folder, const QString &mun
     return {};
 }
 
+QString annualValueFileSuffix(int year, const QString &version)
+{
+    const char *code = year <= 2013 ? "_1202" : year == 2014 ? "_1302" : year == 2015 ? "_1502" : nullptr;
+    return code ? QLatin1String(code) + SomenteNumeros(version) + QLatin1Char('_') : QString();
+}
+
+QString annualValueFilePath(Section section, const QString &folder, const QString &municipality,
+                            const QString &suffix)
+{
+    switch (section) {
+    case Section::Receita:
+        return folder + QStringLiteral("EXP_03_M") + municipality + suffix + QStringLiteral("Receita_Adm_Direta.IMPT");
+    case Section::Despesa:
+        return folder + QStringLiteral("EXP_01_M") + municipality + suffix + QStringLiteral("Despesa_Adm_Direta.IMPT");
+    case Section::DespesaSub:
+        return folder + QStringLiteral("EXP_05_M") + municipality + suffix
+            + QStringLiteral("SubFuncao_Adm_Direta.IMPT");
+    }
+    return {};
+}
+
 void writeValueFile(const QString &path, const QByteArray &bytes)
 {
     writeFileAtomically(path, bytes);

@@ -53,8 +53,8 @@ TEST(Diagnostico, ReportsACompleteInstallation)
         QStringLiteral("Catálogo SIOPS_RECEITA_2017.XML: 19 linhas"),
         QStringLiteral("Catálogo SIOPS_DESPESA_2017.XML: 13 linhas"),
         QStringLiteral("Catálogo SIOPS_DESPESA_SUB_2017.XML: 7 linhas"),
-        QStringLiteral("Catálogo SIOPS_RECEITA_2016.XML: 20 linhas"),
-        QStringLiteral("Catálogo SIOPS_DESPESA_2016.XML: 9 linhas"),
+        QStringLiteral("Catálogo SIOPS_RECEITA_2016.XML: 21 linhas"),
+        QStringLiteral("Catálogo SIOPS_DESPESA_2016.XML: 10 linhas"),
         QStringLiteral("Catálogo SIOPS_DESPESA_SUB_2016.XML: 7 linhas"),
         QString(),
     };

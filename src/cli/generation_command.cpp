@@ -1,0 +1,177 @@
+#include "generation_command.h"
+
+#include "terminal_run_user.h"
+
+#include "config/ini_file.h"
+#include "db/data_module.h"
+#include "errors/debugger.h"
+#include "errors/error_translation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <exception>
+
+namespace {
+
+// One parameter in force and where it came from.
+void printParameter(QTextStream &out, const char *label, const QString &value, bool fromOption, const char *option,
+                    const QString &parameterFile)
+{
+    out << "  " << label << ": " << (value.isEmpty() ? QStringLiteral("(vazio)") : value) << "  ("
+        << (fromOption ? QStringLiteral("opção ") + QLatin1String(option)
+                       : QStringLiteral("arquivo de parâmetros ") + QDir::toNativeSeparators(parameterFile))
+        << ")\n";
+}
+
+// The entity's name as the entity search would fill it; empty when the code is
+// blank, not a number or unknown.
+QString entityName(Tdm &dm, const QString &code)
+{
+    bool ok = false;
+    const int empresa = code.trimmed().toInt(&ok);
+    if (!ok)
+        return {};
+    const MemTable t = dm.Conexao().query(QStringLiteral("SELECT NOME FROM TABEMPRESA WHERE EMPRESA = :EMPRESA"),
+                                          {{QStringLiteral("EMPRESA"), empresa}});
+    return t.isEmpty() ? QString() : t.text(0, QStringLiteral("NOME"));
+}
+
+// The message the application's handler would show for the error.
+QString translated(const InstallationConfig &config, const AppError &e)
+{
+    ErrorContext context;
+    context.programFileName = QCoreApplication::instance()
+        ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+        : QStringLiteral("siops-gerar");
+    context.debuggerAttached = debuggerAttached();
+    context.support = SupportSettings::read([&config](const QString &key) { return config.value(key); });
+    const ErrorTranslation t = translateError(e.kind(), e.statusCode(), e.text(), context);
+    // A terminal never drops an error quietly.
+    return t.message ? t.message->text : QStringLiteral("O seguinte erro ocorreu.\rErro:") + e.text();
+}
+
+} // namespace
+
+QString parseGenerationOptions(const QStringList &args, bool withBimester, GenerationOptions &o)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            o.help = true;
+            return {};
+        }
+        if (a == QLatin1String("--sem-receitas")) {
+            o.receitas = false;
+            continue;
+        }
+        if (a == QLatin1String("--sem-despesas")) {
+            o.despesas = false;
+            continue;
+        }
+        const bool known = (withBimester && a == QLatin1String("--bimestre")) || a == QLatin1String("--entidade")
+            || a == QLatin1String("--municipio") || a == QLatin1String("--versao") || a == QLatin1String("--saida");
+        if (!known)
+            return QStringLiteral("Opção desconhecida: %1").arg(a);
+        if (i + 1 >= args.size())
+            return QStringLiteral("A opção %1 precisa de um valor.").arg(a);
+        const QString value = args[++i];
+        if (a == QLatin1String("--bimestre")) {
+            bool ok = false;
+            o.bimester = value.toInt(&ok);
+            if (!ok || o.bimester < 1 || o.bimester > 6) {
+                o.bimester = 0;
+                return QStringLiteral("Bimestre inválido: \"%1\". Informe um número de 1 a 6.").arg(value);
+            }
+        } else if (a == QLatin1String("--entidade")) {
+            o.entidade = value;
+        } else if (a == QLatin1String("--municipio")) {
+            o.municipio = value;
+        } else if (a == QLatin1String("--versao")) {
+            o.versao = value;
+        } else {
+            o.saida = value;
+        }
+    }
+    if (withBimester && o.bimester == 0)
+        return QStringLiteral("Informe o bimestre: --bimestre N (1 a 6).");
+    return {};
+}
+
+int generationUsage(QTextStream &err, const QString &problem, const char *usage)
+{
+    if (!problem.isEmpty())
+        err << problem << '\n';
+    err << usage;
+    return 2;
+}
+
+GenerationParams resolveParameters(const GenerationOptions &o, Tdm &dm, const QString &parameterFile,
+                                   const QString &versionKey, QTextStream &out,
+                                   const std::function<void(QTextStream &)> &printFirst)
+{
+    const IniFile ini(parameterFile);
+    const QString section = QStringLiteral("SIOPS");
+    GenerationParams p;
+    p.entity = o.entidade.value_or(ini.readString(section, QStringLiteral("EMPRESA")));
+    p.entityName = o.entidade ? entityName(dm, *o.entidade) : ini.readString(section, QStringLiteral("NOME"));
+    p.municipality = o.municipio.value_or(ini.readString(section, QStringLiteral("IBGE")));
+    p.version = o.versao.value_or(ini.readString(section, versionKey));
+    p.folder = o.saida.value_or(ini.readString(section, QStringLiteral("CAMINHO")));
+    p.revenue = o.receitas;
+    p.expenses = o.despesas;
+
+    // A scheduled run must not silently take the window's last choice.
+    out << "Parâmetros:\n";
+    if (printFirst)
+        printFirst(out);
+    const QString entity = p.entity.trimmed().isEmpty()
+        ? QStringLiteral("(vazio: todas as entidades)")
+        : p.entity + (p.entityName.isEmpty() ? QString() : QStringLiteral(" - ") + p.entityName);
+    printParameter(out, "Entidade", entity, bool(o.entidade), "--entidade", parameterFile);
+    printParameter(out, "Município", p.municipality, bool(o.municipio), "--municipio", parameterFile);
+    printParameter(out, "Versão", p.version, bool(o.versao), "--versao", parameterFile);
+    printParameter(out, "Pasta de saída", p.folder, bool(o.saida), "--saida", parameterFile);
+    out << "  Exportar: " << (p.revenue ? "receitas " : "") << (p.expenses ? "despesas" : "")
+        << (!p.revenue && !p.expenses ? "nada" : "") << "\n";
+    out.flush();
+    return p;
+}
+
+int runGeneration(CliContext &context, TerminalRunUser &user, const std::function<RunOutcome(Tdm &dm)> &body)
+{
+    try {
+        Tdm dm(context.config);
+        const RunOutcome outcome = body(dm);
+        user.listFiles();
+        switch (outcome) {
+        case RunOutcome::Success:
+            return 0;
+        case RunOutcome::Refused:
+        case RunOutcome::CatalogueMissing:
+            return 1;
+        case RunOutcome::ValueFileFailed:
+            return 3;
+        case RunOutcome::SilentStop:
+            return 4;
+        }
+        return 3;
+    } catch (const FatalStartupError &e) {
+        user.listFiles();
+        context.err << TerminalRunUser::asLines(e.text()) << '\n';
+        // The terminal adds what the window's message leaves out.
+        if (!e.database().isEmpty() || !e.cause().isEmpty())
+            context.err << "Banco de dados: " << QDir::toNativeSeparators(e.database()) << " - " << e.cause() << '\n';
+        return 3;
+    } catch (const AppError &e) {
+        user.listFiles();
+        context.err << TerminalRunUser::asLines(translated(context.config, e)) << '\n';
+        return 3;
+    } catch (const std::exception &e) {
+        user.listFiles();
+        context.err << TerminalRunUser::asLines(QStringLiteral("O seguinte erro ocorreu.\rErro:") + QString::fromLocal8Bit(e.what()))
+                    << '\n';
+        return 3;
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "cli_command.h"
+
+#include "generation/run_skeleton.h"
+
+#include <functional>
+#include <optional>
+
+class TerminalRunUser;
+class Tdm;
+
+// What "bimestral" and "anual" share: the options, the parameters in force
+// and where each came from, the run and its exit status.
+
+struct GenerationOptions {
+    int bimester = 0;   // --bimestre (bimestral only)
+    std::optional<QString> entidade, municipio, versao, saida;
+    bool receitas = true;
+    bool despesas = true;
+    bool help = false;
+};
+
+// What is wrong with the arguments; empty when they are right. --bimestre is
+// accepted only when withBimester.
+QString parseGenerationOptions(const QStringList &args, bool withBimester, GenerationOptions &o);
+
+// The usage on the error stream after the problem; returns 2.
+int generationUsage(QTextStream &err, const QString &problem, const char *usage);
+
+// Fills the shared parameters: an option left out takes its value from the
+// parameter file (versionKey VERSAO or VERSAO_ANUAL), and prints them with
+// their origins ("Parâmetros:" then one line each).
+GenerationParams resolveParameters(const GenerationOptions &o, Tdm &dm, const QString &parameterFile,
+                                   const QString &versionKey, QTextStream &out,
+                                   const std::function<void(QTextStream &)> &printFirst);
+
+// Runs body with the data module open and turns its outcome or error into
+// the exit status: 0 success, 1 a check refused the run or a catalogue is
+// missing, 3 any other error (its translated message on the error stream),
+// 4 the following exercise's database is missing. The files written are
+// listed in every case.
+int runGeneration(CliContext &context, TerminalRunUser &user,
+                  const std::function<RunOutcome(Tdm &dm)> &body);

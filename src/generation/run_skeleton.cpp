@@ -1,0 +1,279 @@
+#include "run_skeleton.h"
+
+#include "run_user.h"
+#include "value_file.h"
+#include "value_file_lines.h"
+#include "config/ini_file.h"
+#include "db/atomic_file.h"
+#include "db/data_module.h"
+#include "errors/app_error.h"
+#include "parameters/entity_list.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const QString kParameterSection = QStringLiteral("SIOPS");
+
+QString unknownEntityText(int entity)
+{
+    return QStringLiteral("A Entidade %1 não está cadastrada! Informe o código de uma entidade existente.").arg(entity);
+}
+
+QString invalidMunicipalityText(const QString &edIBGE)
+{
+    return QStringLiteral("Código do Município inválido: \"%1\". Informe o código do município com 6 ou 7 "
+                          "dígitos, sem espaços nem outros caracteres.")
+        .arg(edIBGE);
+}
+
+// The value-file warning, with the file that failed and why under it.
+QString fileFailureText(const QString &why)
+{
+    return valueFileWarningText() + QStringLiteral("\r\n\r\n") + why;
+}
+
+} // namespace
+
+SqlParams EntityChoice::with(SqlParams params) const
+{
+    if (entityForm)
+        params.push_back({QStringLiteral("EMPRESA"), entity});
+    return params;
+}
+
+void EntityChoice::keep(MemTable &result) const
+{
+    if (!entityForm) {
+        result.clearFilter();
+        return;
+    }
+    const int field = result.requireField(QStringLiteral("EMPRESA"));
+    const qlonglong wanted = entity;
+    result.setFilter([field, wanted](const MemTable::Row &row) {
+        return row[field].isValid() && row[field].toLongLong() == wanted;
+    });
+}
+
+WaitWindowGuard::WaitWindowGuard(RunUser &user) : m_user(user)
+{
+    m_user.showWait();
+}
+
+WaitWindowGuard::~WaitWindowGuard()
+{
+    if (m_shown) {
+        try {
+            m_user.hideWait();
+        } catch (...) {
+        }
+    }
+}
+
+void WaitWindowGuard::hide()
+{
+    m_shown = false;
+    m_user.hideWait();
+}
+
+RunSkeleton::RunSkeleton(Tdm &dm, RunUser &user) : m_dm(dm), m_user(user) {}
+
+QString RunSkeleton::catalogueMissingText()
+{
+    return QStringLiteral("Arquivo de Parametro Não Encontrado!\r\n"
+                          "Faça uma Atualização do Módulo \"Arquivos Auxiliares (Quetral)\"");
+}
+
+QString RunSkeleton::folderD() const
+{
+    return m_dm.config().RetornaPasta(QStringLiteral("D"));
+}
+
+RunOutcome RunSkeleton::run(const std::function<RunOutcome()> &body, const QString &silentStopText)
+{
+    m_totalMaximum = 0;
+    m_totalPosition = 0;
+    RunOutcome outcome;
+    try {
+        m_user.runStarted();
+        outcome = body();
+    } catch (const SilentAbort &) {
+        outcome = RunOutcome::SilentStop;
+    } catch (...) {
+        // The caller's handler reports the first error; the window must still be reset.
+        try {
+            finalStep();
+        } catch (...) {
+        }
+        throw;
+    }
+    if (outcome == RunOutcome::SilentStop) {
+        // Where the run once stopped without a word, it says which database it looked for.
+        try {
+            m_user.message(silentStopText.arg(QDir::toNativeSeparators(m_dm.followingDatabase())), FocusField::None);
+        } catch (...) {
+            try {
+                finalStep();
+            } catch (...) {
+            }
+            throw;
+        }
+    }
+    finalStep();
+    return outcome;
+}
+
+void RunSkeleton::finalStep()
+{
+    m_user.setProgressPosition(ProgressBar::GParte, 0);
+    m_user.setProgressPosition(ProgressBar::GTodos, 0);
+    m_user.setStatusText(QString());
+    m_user.processEvents();
+    m_user.runFinished();
+}
+
+void RunSkeleton::resetWindow()
+{
+    m_user.clearStatus();
+    m_user.setProgressPosition(ProgressBar::GParte, 0);
+    m_user.setProgressPosition(ProgressBar::GTodos, 0);
+    m_user.setStatusText(QString());
+    m_user.processEvents();
+}
+
+bool RunSkeleton::checkEntity(const QString &entityText, EntityChoice &choice)
+{
+    // The entity code reaches the statements only as a bound integer.
+    const QString code = entityText.trimmed();
+    choice = EntityChoice{};
+    choice.entityForm = !code.isEmpty();
+    if (!choice.entityForm)
+        return true;
+    bool ok = false;
+    choice.entity = code.toInt(&ok);
+    if (!ok) {
+        m_user.message(QStringLiteral("O Código da Entidade deve ser um número inteiro!"), FocusField::Empresa);
+        return false;
+    }
+    // An unknown entity would select no row and still report success.
+    if (!entityName(m_dm.Conexao(), choice.entity)) {
+        m_user.message(unknownEntityText(choice.entity), FocusField::Empresa);
+        return false;
+    }
+    return true;
+}
+
+bool RunSkeleton::checkMunicipality(const QString &municipality)
+{
+    // The code goes into file names; a blank one is refused with its own message.
+    if (municipality.trimmed().isEmpty() || validMunicipalityCode(municipality))
+        return true;
+    m_user.message(invalidMunicipalityText(municipality), FocusField::IBGE);
+    return false;
+}
+
+void RunSkeleton::writeParameterFile(const GenerationParams &p, const QString &versionKey)
+{
+    const IniFile ini(folderD() + QStringLiteral("SIOPSZOPA.INI"));
+    ini.writeString(kParameterSection, QStringLiteral("EMPRESA"), p.entity);
+    ini.writeString(kParameterSection, QStringLiteral("NOME"), p.entityName);
+    ini.writeString(kParameterSection, QStringLiteral("CAMINHO"), p.folder);
+    ini.writeString(kParameterSection, QStringLiteral("IBGE"), p.municipality);
+    ini.writeString(kParameterSection, versionKey, p.version);
+    m_user.fileWritten(ini.path());
+}
+
+qlonglong RunSkeleton::count(FbConnection &db, const QString &sql, const SqlParams &params)
+{
+    const MemTable t = db.query(sql, params);
+    return t.rowCount() > 0 ? t.value(0, QStringLiteral("TOT")).toLongLong() : 0;
+}
+
+void RunSkeleton::setTotalMaximum(int maximum)
+{
+    m_totalMaximum = maximum;
+    m_user.setProgressMaximum(ProgressBar::GTodos, maximum);
+}
+
+RunOutcome RunSkeleton::runSection(const SectionPlan &plan, const EntityChoice &entity)
+{
+    const QString path = SiopsCatalogue::path(m_dm.config(), plan.catalogue);
+    if (!QFileInfo::exists(path)) {
+        m_user.catalogueMissing(catalogueMissingText());
+        return RunOutcome::CatalogueMissing;
+    }
+    SiopsCatalogue catalogue = SiopsCatalogue::load(path);
+    if (plan.orderByCodigo)
+        catalogue.orderByCodigo();
+
+    // An empty catalogue is a section with no rows: its table is rebuilt
+    // empty, so neither the report nor a value file shows an earlier run's rows.
+    try {
+        m_user.fileWritten(plan.create());
+    } catch (const FileWriteError &e) {
+        m_user.valueFileWarning(fileFailureText(e.text()));
+        return RunOutcome::ValueFileFailed;
+    }
+    int lines = 0;
+    for (const SectionFile &file : plan.files)
+        if (!fillFile(plan, catalogue.table(), file, entity, lines))
+            return RunOutcome::ValueFileFailed;
+
+    MemTable &table = *plan.table;
+    if (table.isEmpty()) {
+        // A file of this name from an earlier run must not pass for this one's.
+        if (!removeValueFile(plan.valueFile)) {
+            m_user.ESCREVE_ESTATUS(QString(), QStringLiteral("4"), 0, 1);
+            m_user.valueFileWarning(fileFailureText(
+                QStringLiteral("Não foi possível remover o arquivo \"%1\" de uma geração anterior.")
+                    .arg(QDir::toNativeSeparators(plan.valueFile))));
+            return RunOutcome::ValueFileFailed;
+        }
+        return RunOutcome::Success;
+    }
+    table.setSortFields({QStringLiteral("CODIGO")});
+    try {
+        writeValueFile(plan.valueFile, encodeValueFile(plan.valueLines(table)));
+    } catch (const FileWriteError &e) {
+        m_user.ESCREVE_ESTATUS(QString(), QStringLiteral("4"), lines, 1);
+        m_user.valueFileWarning(fileFailureText(e.text()));
+        return RunOutcome::ValueFileFailed;
+    }
+    m_user.fileWritten(plan.valueFile);
+    return RunOutcome::Success;
+}
+
+bool RunSkeleton::fillFile(const SectionPlan &plan, const MemTable &catalogue, const SectionFile &file,
+                           const EntityChoice &entity, int &lines)
+{
+    m_user.ESCREVE_ESTATUS(file.caption, QStringLiteral("2"), 0, 0);
+    m_user.setStatusText(file.caption);
+
+    m_user.setProgressMaximum(ProgressBar::GParte, catalogue.rowCount());
+    m_user.setProgressPosition(ProgressBar::GParte, 0);
+    MemTable result = file.open();
+    entity.keep(result);
+    lines = file.merge(catalogue, result, *plan.table, [this](int walked) {
+        m_user.setProgressPosition(ProgressBar::GParte, walked);
+        m_user.processEvents();
+    });
+
+    try {
+        saveImportTable(*plan.table, file.path);
+    } catch (const FileWriteError &e) {
+        m_user.ESCREVE_ESTATUS(QString(), QStringLiteral("4"), lines, 1);
+        m_user.valueFileWarning(fileFailureText(e.text()));
+        return false;
+    }
+    m_user.fileWritten(file.path);
+    const QString state = plan.table->isEmpty() ? QStringLiteral("3") : QStringLiteral("1");
+    // Later saves past the maximum keep the bar full.
+    m_totalPosition = std::min(m_totalPosition + 1, m_totalMaximum);
+    m_user.setProgressPosition(ProgressBar::GTodos, m_totalPosition);
+    m_user.ESCREVE_ESTATUS(QString(), state, lines, 0);
+    m_user.processEvents();
+    return true;
+}

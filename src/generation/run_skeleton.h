@@ -1,0 +1,130 @@
+#pragma once
+
+#include "import_tables.h"
+#include "merge_support.h"
+#include "db/fb_connection.h"
+#include "db/mem_table.h"
+#include "relationship/catalogue.h"
+
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+class RunUser;
+class Tdm;
+
+// What the user chose in a generation window (or on the command line) that
+// both runs share.
+struct GenerationParams {
+    QString entity;            // entity code; blank means a consolidated run
+    QString entityName;        // entity name, only remembered in the parameter file
+    QString municipality;      // municipality code, as typed
+    QString version;           // collector version, as typed
+    QString folder;            // folder of the value files, as typed
+    bool revenue = true;       // "Exportar Receitas"
+    bool expenses = true;      // "Exportar Despesas"
+};
+
+// How a run ended when it did not throw.
+enum class RunOutcome {
+    Success,           // "Arquivos Gerados Com Sucesso!" was shown
+    Refused,           // a check refused the run; its message was shown
+    CatalogueMissing,  // a section's catalogue is missing; earlier sections' files stay
+    ValueFileFailed,   // a file of the run could not be written (or a stale value file
+                       // removed); the warning with the file and the cause was shown
+    SilentStop,        // the following exercise's database does not exist; the run
+                       // said which database it looked for
+};
+
+// The entity of a run: consolidated, or one entity whose code is a number.
+struct EntityChoice {
+    bool entityForm = false;
+    int entity = 0;
+    // The statement's parameters plus :EMPRESA in the entity form.
+    SqlParams with(SqlParams params) const;
+    // With an entity only its rows count, whatever the statement returned.
+    void keep(MemTable &result) const;
+};
+
+using MergeFunction = int (*)(const MemTable &catalogue, const MemTable &result, MemTable &table,
+                              const MergeProgress &progress);
+
+// One fill of a section's import table from one statement, then its save.
+struct SectionFile {
+    QString caption;                    // status entry and lblStatus
+    std::function<MemTable()> open;     // runs the statement
+    MergeFunction merge;
+    QString path;                       // the import table file saved afterwards
+};
+
+// How one catalogue's section is produced.
+struct SectionPlan {
+    SiopsCatalogue::Kind catalogue;
+    bool orderByCodigo;
+    MemTable *table;
+    std::function<QString()> create;    // CRIA_XML_...: the empty table saved; its path
+    QVector<SectionFile> files;
+    std::function<QStringList(const MemTable &)> valueLines;
+    QString valueFile;
+};
+
+// Shows the wait window for a block of work. On the normal path hide() is
+// called; while an error unwinds, the destructor hides it and lets that first
+// error be the one reported.
+class WaitWindowGuard {
+public:
+    explicit WaitWindowGuard(RunUser &user);
+    ~WaitWindowGuard();
+    WaitWindowGuard(const WaitWindowGuard &) = delete;
+    WaitWindowGuard &operator=(const WaitWindowGuard &) = delete;
+    void hide();
+
+private:
+    RunUser &m_user;
+    bool m_shown = true;
+};
+
+// The skeleton both generation runs share: start and final step, the checks
+// that guard the file names and statements, the parameter file, and the
+// sections (catalogue, import table, status entries, progress, value file).
+class RunSkeleton {
+public:
+    RunSkeleton(Tdm &dm, RunUser &user);
+
+    // runStarted, the body, and always the final step (bars to 0, status text
+    // cleared, runFinished). A silent stop (SilentAbort) becomes SilentStop
+    // after the message silentStopText (the database it looked for is added).
+    // Other errors are thrown on after the final step.
+    RunOutcome run(const std::function<RunOutcome()> &body, const QString &silentStopText);
+
+    // Clears the status list and the error log, both bars and lblStatus.
+    void resetWindow();
+    // The entity code must be a whole number of an existing entity; false
+    // after the message (focus on the entity field).
+    bool checkEntity(const QString &entityText, EntityChoice &choice);
+    // A municipality code that is not blank must be six or seven digits.
+    bool checkMunicipality(const QString &municipality);
+    // The parameter file "SIOPSZOPA.INI" in folder D, section SIOPS, from the
+    // run's values; versionKey is VERSAO or VERSAO_ANUAL.
+    void writeParameterFile(const GenerationParams &p, const QString &versionKey);
+    // Column TOT of a count statement (0 without rows).
+    static qlonglong count(FbConnection &db, const QString &sql, const SqlParams &params = {});
+
+    // GTodos: its maximum; every saved import table advances it, held there.
+    void setTotalMaximum(int maximum);
+    RunOutcome runSection(const SectionPlan &plan, const EntityChoice &entity);
+
+    QString folderD() const;
+    static QString catalogueMissingText();
+
+private:
+    bool fillFile(const SectionPlan &plan, const MemTable &catalogue, const SectionFile &file,
+                  const EntityChoice &entity, int &lines);
+    void finalStep();
+
+    Tdm &m_dm;
+    RunUser &m_user;
+    int m_totalMaximum = 0;
+    int m_totalPosition = 0;
+};
