@@ -7,6 +7,11 @@
 //   a lookup-list keystroke search         target < 30
 //   "Limpar Todos" over every row          target < 100
 //   a propagation over every row           target < 100
+//   automatic relationship over every row  target < 100, and at least 20
+//                                          times faster than the literal
+//                                          refilter walk (same result)
+//   export and import of every row         target < 200 each
+//   the printed list of 2,000 rows         target < 2,000 (built and paginated)
 
 #include "fixture_builder.h"
 
@@ -15,7 +20,12 @@
 #include "db/data_module.h"
 #include "db/data_packet.h"
 #include "db/fb_connection.h"
+#include "relationship/auto_relationship.h"
 #include "relationship/catalogue.h"
+#include "relationship/relationship_file.h"
+#include "relationship/ui/relationship_report.h"
+#include "app/paged_report.h"
+#include "literal_auto_relationship.h"
 #include "relationship/ui/lista_window.h"
 #include "relationship/ui/relacionar_window.h"
 
@@ -184,5 +194,48 @@ int main(int argc, char **argv)
                                            }),
           100);
     std::printf("rows changed by the propagation: %d\n", changed);
+
+    // The automatic relationship on every row without a code.
+    SiopsCatalogue ordered = SiopsCatalogue::load(catalogue);
+    ordered.orderByCodigo();
+    RelationshipTable work = table;
+    const auto emptyCodes = [&] {
+        work = table;
+        work.clearAll();
+        work.table().mergeChangeLog();
+    };
+    int related = 0;
+    const Figure fast = measure(emptyCodes, [&] { related = autoRelate(work, ordered); });
+    print("automatic relationship over every row", fast, 100);
+    const RelationshipTable fastResult = work;
+    emptyCodes();
+    QElapsedTimer literalTimer;
+    literalTimer.start();
+    literalAutoRelate(work, ordered);
+    const double literalMs = literalTimer.nsecsElapsed() / 1e6;
+    bool same = true;
+    for (int r = 0; r < work.rowCount(); ++r)
+        same = same && work.code(r) == fastResult.code(r);
+    std::printf("%-42s %8.1f ms wall (once)   rows related: %d, same result: %s, %.0f times faster\n",
+                "literal refilter walk", literalMs, related, same ? "yes" : "NO", literalMs / fast.wall);
+
+    QTemporaryDir files;
+    const QString exported = files.filePath(QStringLiteral("relacionamento.xml"));
+    print("export of every row", measure([] {}, [&] { relationship_file::write(table, exported); }), 200);
+    print("import of every row", measure(emptyCodes, [&] {
+                                    relationship_file::import(work, relationship_file::read(exported));
+                                }),
+          200);
+
+    RelationshipTable twoThousand(table.definition());
+    for (int r = 0; r < 2000; ++r)
+        twoThousand.table().appendRow(table.table().record(table.table().recordOfRow(r)));
+    const RelationshipReportHeader header = RelationshipReportHeader::read(dm.qrCliente(), MemTable());
+    int pages = 0;
+    print("printed list of 2,000 rows", measure([] {}, [&] {
+                                           pages = buildRelationshipReport(header, twoThousand)->pageCount();
+                                       }),
+          2000);
+    std::printf("pages of the printed list: %d\n", pages);
     return 0;
 }
