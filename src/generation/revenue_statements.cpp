@@ -33,6 +33,7 @@ QStringList realisedDeductions(const QString &ano, const QString &fimBimestre)
         QStringLiteral("AND RECEIT.DTLAN <= '%1'").arg(fimBimestre),
         QStringLiteral("AND B.CONTA_SIOPS_2016 IS NOT NULL"),
         QStringLiteral("UNION ALL"),
+        // SMALLINT gives way to VAREC's own type in the union.
         QStringLiteral("SELECT C.CONTA_SIOPS_2016, NULL, CAST(NULL AS SMALLINT) FROM RECDIS C) X"),
         QStringLiteral("GROUP BY X.CONTA) D"),
     };
