@@ -55,3 +55,30 @@ QString referenceRevenueBimesterStatement(const StateFragments &uf, const QStrin
     s << QStringLiteral("HAVING (SUM(A.ORCADA_INICIAL) <> 0 or (SUM(A.MES) <> 0))") << QStringLiteral("ORDER BY 2");
     return joinSql(s);
 }
+
+QString referenceAnnualRevenueCurrentStatement(bool entityForm)
+{
+    const QString empresa = entityForm ? QStringLiteral("R.EMPRESA,") : QStringLiteral("CAST('0' AS INTEGER) AS EMPRESA,");
+    const QString deductionEmpresa = entityForm
+        ? QStringLiteral("(SELECT FIRST 1 X.EMPRESA FROM RECORC_DEDUCOES Z INNER JOIN RECDIS X ON X.FICHA = Z.FICHA"
+                         " WHERE Z.CONTA_SIOPS = A.CONTA_SIOPS) AS EMPRESANOME,")
+        : QStringLiteral("CAST('0' AS INTEGER) AS EMPRESA,");
+    const QString statement = joinSql({
+        QStringLiteral("SELECT"), empresa,
+        QStringLiteral("R.CONTA_SIOPS AS CODRE, SUM(A.ORCADA_INICIAL) AS ORCADA_INICIAL_ANTERIOR,"),
+        QStringLiteral("SUM(A.MES) AS REALIZADO_ANTERIOR FROM RECEITA_NIVEL(:DATAINI,:DATAFIM) A"),
+        QStringLiteral("INNER JOIN RECDIS R ON R.FICHA = A.FICHA"),
+        QStringLiteral("WHERE (R.EXTRA = 'N') AND (SUBSTRING(R.CODRE FROM 1 FOR 4) <> '9510')"),
+        entityForm ? QStringLiteral("GROUP BY R.EMPRESA, R.CONTA_SIOPS") : QStringLiteral("GROUP BY R.CONTA_SIOPS"),
+        QStringLiteral("HAVING (SUM(A.ORCADA_INICIAL) <> 0 or (SUM(A.MES) <> 0))"),
+        QStringLiteral("UNION SELECT"), deductionEmpresa,
+        QStringLiteral("A.CONTA_SIOPS, (SUM(A.VALOR)*-1) AS ORCADA_INICIAL_ANTERIOR,"),
+        QStringLiteral("(SELECT COALESCE(SUM(Z.VAREC),0) FROM RECEIT Z WHERE EXISTS (SELECT 1 FROM"),
+        QStringLiteral("RECORC_DEDUCOES W WHERE W.FICHA = Z.FICHADEDUZ AND W.CONTA_SIOPS ="),
+        QStringLiteral("A.CONTA_SIOPS) AND Z.DTLAN >= :DATAINI AND Z.DTLAN <= :DATAFIM) * -1 AS REALIZADO"),
+        QStringLiteral("FROM RECORC_DEDUCOES A GROUP BY A.CONTA_SIOPS"),
+    });
+    // The entity is bound the way the program binds it.
+    return entityForm ? QStringLiteral("SELECT * FROM (") + statement + QStringLiteral(") E WHERE E.EMPRESA = :EMPRESA")
+                      : statement;
+}

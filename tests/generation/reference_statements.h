@@ -10,3 +10,9 @@ struct StateFragments;
 // bench measures against this one. Same placeholders and parameters.
 QString referenceRevenueBimesterStatement(const StateFragments &uf, const QString &ano, const QString &fimBimestre,
                                           bool entityForm);
+
+// The annual R1 as first written, with its realised deductions in the form
+// that counts an entry once per code (EXISTS instead of the join on
+// RECORC_DEDUCOES that repeated it per budget-deduction row of its ficha).
+// The program runs annualRevenueCurrentStatement; same parameters.
+QString referenceAnnualRevenueCurrentStatement(bool entityForm);
