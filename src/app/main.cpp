@@ -1,12 +1,13 @@
 #include "qt_translations.h"
 #include "startup.h"
 #include "config/installation_config.h"
+#include "config/installation_folder.h"
 #include "errors/siops_application.h"
 
 int main(int argc, char *argv[])
 {
     SiopsApplication app(argc, argv);
     installQtTranslations(app);
-    const InstallationConfig config(QCoreApplication::applicationDirPath());
+    const InstallationConfig config(installationFolder({}, QCoreApplication::applicationDirPath()));
     return runApplication(QCoreApplication::arguments().mid(1), config);
 }

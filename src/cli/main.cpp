@@ -2,8 +2,8 @@
 //
 //   siops-gerar [--instalacao PASTA] <comando> [opções]
 //
-// The installation folder (the one that holds ZOPA.INI) defaults to the
-// executable's own folder.
+// The installation folder (the one that holds ZOPA.INI): --instalacao, else
+// the environment variable ZOPA_INSTALACAO, else the executable's own folder.
 
 #include "anual.h"
 #include "bimestral.h"
@@ -11,6 +11,7 @@
 #include "diagnostico.h"
 
 #include "config/installation_config.h"
+#include "config/installation_folder.h"
 #include "errors/app_error.h"
 
 #include <QCoreApplication>
@@ -55,13 +56,14 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
 
     QStringList args = app.arguments().mid(1);
-    QString installation = QCoreApplication::applicationDirPath();
+    QString named;
     if (!args.isEmpty() && args.first() == QLatin1String("--instalacao")) {
         if (args.size() < 2)
             return usage(err);
-        installation = QDir(args[1]).absolutePath();
+        named = args[1];
         args = args.mid(2);
     }
+    const QString installation = installationFolder(named, QCoreApplication::applicationDirPath());
     if (args.isEmpty())
         return usage(err);
     if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))
