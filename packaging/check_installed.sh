@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Runs on a clean Debian 12 (scripts/check-package, through fresh-machine):
+# installs the package from /work/in the way a municipality's IT person
+# would, then, as an ordinary user, lays out a demo installation with
+# siops-demo, checks it with "siops-gerar diagnostico", runs a sixth-bimester
+# generation, reads the manual page and starts the window program.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+step() { printf '\n== %s\n' "$*"; }
+
+deb=$(ls /work/in/siops-zopa_*_amd64.deb)
+step "apt-get install $(basename "$deb")"
+apt-get update -qq >/dev/null
+start=$(date +%s)
+apt-get install -y -qq --no-install-recommends "$deb" >/tmp/apt.log 2>&1 || { cat /tmp/apt.log; exit 1; }
+echo "instalado em $(( $(date +%s) - start )) s"
+dpkg-query -W -f='${Package} ${Version}\n' siops-zopa
+dpkg -L siops-zopa | while read -r f; do [ -f "$f" ] && echo "$f"; done
+for p in siops-zopa siops-gerar siops-demo; do
+  command -v "$p"
+  if ldd "$(command -v "$p")" | grep 'not found'; then echo "falta biblioteca para $p" >&2; exit 1; fi
+done
+
+step "man siops-gerar"
+apt-get install -y -qq --no-install-recommends man-db >/dev/null 2>&1
+manual=$(MANWIDTH=90 man siops-gerar 2>&1)
+echo "$manual" | head -12
+for heading in NOME SINOPSE COMANDOS OPÇÕES SAÍDA EXEMPLOS; do
+  grep -q "^$heading" <<<"$manual" || { echo "manual sem a seção $heading" >&2; exit 1; }
+done
+
+step "siops-demo, como usuário comum"
+useradd -m municipio
+as_user() { runuser -u municipio -- env HOME=/home/municipio "$@"; }
+demo=/home/municipio/demo
+as_user siops-demo "$demo"
+
+step "siops-gerar --instalacao $demo diagnostico"
+as_user siops-gerar --instalacao "$demo" diagnostico
+
+step "siops-gerar bimestral --bimestre 6 (instalação em ZOPA_INSTALACAO)"
+start=$(date +%s%N)
+as_user ZOPA_INSTALACAO="$demo" siops-gerar bimestral --bimestre 6 --entidade "" --municipio 431234 \
+  --versao 1.3.0 --saida "$demo/SIOPS/"
+echo "geração em $(( ($(date +%s%N) - start) / 1000000 )) ms"
+ls -l "$demo/SIOPS"
+for kind in Receita Despesa SubFunc; do
+  ls "$demo"/SIOPS/EXP_*"$kind".IMPT >/dev/null
+done
+
+step "siops-zopa Zs municipio (plataforma offscreen, 10 s)"
+status=0
+as_user QT_QPA_PLATFORM=offscreen ZOPA_INSTALACAO="$demo" timeout 10 siops-zopa Zs municipio || status=$?
+# 124: still running its event loop when the time ran out, i.e. it started.
+[ "$status" -eq 124 ] || { echo "siops-zopa terminou com $status" >&2; exit 1; }
+echo "siops-zopa iniciou e ficou aberto até o fim do prazo"
+
+step "pacote verificado"
