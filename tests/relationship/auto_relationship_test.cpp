@@ -2,6 +2,8 @@
 
 #include "literal_auto_relationship.h"
 
+#include "table_rows.h"
+
 #include "generation/qt_printers.h"
 
 #include <QRandomGenerator>
@@ -22,20 +24,6 @@ SiopsCatalogue catalogueOf(const QVector<Line> &lines)
         c.table().appendRow({QStringLiteral("A"), QString::fromLatin1(l.codigo), QStringLiteral("linha"),
                              QString::fromLatin1(l.chave), *l.tag ? QVariant(QString::fromLatin1(l.tag)) : QVariant()});
     return c;
-}
-
-RelationshipTable tableOf(RelationshipPage page, const QStringList &locals, const QStringList &codes = {})
-{
-    RelationshipTable t(rowSetDefinition(page, Exercise::Atual, QString()));
-    for (int i = 0; i < locals.size(); ++i) {
-        const QVariant code = codes.value(i).isEmpty() ? QVariant() : QVariant(codes.value(i));
-        if (page == RelationshipPage::Despesa)
-            t.table().appendRow({code, locals[i], QStringLiteral("ELEMENTO")});
-        else
-            t.table().appendRow({code, i + 1, locals[i], QStringLiteral("Conta")});
-    }
-    t.table().mergeChangeLog();
-    return t;
 }
 
 // Codes by local code, so the table's order does not matter.

@@ -3,6 +3,8 @@
 #include "relationship/relationship_table.h"
 
 #include "generation/installation.h"
+#include "table_rows.h"
+
 #include "generation/qt_printers.h"
 
 #include "db/data_packet.h"
@@ -14,20 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-RelationshipTable tableOf(RelationshipPage page, const QStringList &locals, const QStringList &codes)
-{
-    RelationshipTable t(rowSetDefinition(page, Exercise::Atual, QString()));
-    for (int i = 0; i < locals.size(); ++i) {
-        const QVariant code = codes.value(i).isEmpty() ? QVariant() : QVariant(codes.value(i));
-        if (page == RelationshipPage::Despesa)
-            t.table().appendRow({code, locals[i], QStringLiteral("ELEMENTO")});
-        else
-            t.table().appendRow({code, i + 1, locals[i], QStringLiteral("Conta")});
-    }
-    t.table().mergeChangeLog();
-    return t;
-}
 
 MemTable fileOf(const QStringList &codes, const QStringList &locals)
 {
