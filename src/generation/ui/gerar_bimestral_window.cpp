@@ -1,63 +1,32 @@
 #include "gerar_bimestral_window.h"
 
-#include "erros_window.h"
-#include "error_log.h"
-#include "help_window.h"
-#include "status_list.h"
-#include "errors/user_action.h"
+#include "bimonthly_report.h"
 #include "widget_run_user.h"
-#include "config/ini_file.h"
-#include "db/data_module.h"
-#include "parameters/entity_list.h"
-#include "parameters/pesquisa_empresa.h"
+#include "app/imprime_relatorio.h"
+#include "app/paged_report.h"
+#include "generation/bimester_items.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QToolButton>
 
 QPointer<TfrmGerarBimestral> TfrmGerarBimestral::s_current;
 
-namespace {
-
-const QString kParameterFile = QStringLiteral("SIOPSZOPA.INI");
-const QString kSection = QStringLiteral("SIOPS");
-
-// Gives the focus back to a control when the block ends, also on an error.
-struct FocusBack {
-    QWidget *control;
-    ~FocusBack() { control->setFocus(); }
-};
-
-} // namespace
-
 TfrmGerarBimestral::TfrmGerarBimestral(Tdm &dm, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_user(std::make_unique<WidgetRunUser>(*this)),
+    : GenerationWindow(dm,
+                       {QStringLiteral("frmGerarBimestral"), QStringLiteral("SIOPS - BIMESTRAL"),
+                        QStringLiteral("SIOPS\nVersão 1.3.0"), QStringLiteral("VERSAO"),
+                        QStringLiteral("Selecione o Diretório")},
+                       parent),
       m_run(std::make_unique<BimonthlyRun>(dm, *m_user))
 {
-    setObjectName(QStringLiteral("frmGerarBimestral"));
-    setWindowTitle(QStringLiteral("SIOPS - BIMESTRAL"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resize(ClientWidth, ClientHeight);
     buildUi();
-
-    connect(btnAbrir, &QToolButton::clicked, this, [this] { userAction([this] { btnAbrirClick(); }); });
-    connect(btnEntidade, &QToolButton::clicked, this, [this] { userAction([this] { btnEntidadeClick(); }); });
-    connect(BitHelp, &QToolButton::clicked, this, [this] { userAction([this] { BitHelpClick(); }); });
     connect(CheckRel, &QCheckBox::toggled, this, &TfrmGerarBimestral::CheckRelClick);
-    connect(btnGeraArq, &QPushButton::clicked, this, [this] { userAction([this] { btnGeraArqClick(); }); });
-    connect(btnVisualizar, &QPushButton::clicked, this, [this] { userAction([this] { btnVisualizarClick(); }); });
-
     s_current = this;
 }
 
@@ -72,32 +41,41 @@ TfrmGerarBimestral *TfrmGerarBimestral::current()
     return s_current;
 }
 
-void TfrmGerarBimestral::showEvent(QShowEvent *event)
+void TfrmGerarBimestral::addTitleControls(QHBoxLayout *row, QWidget *panel)
 {
-    QWidget::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        userAction([this] { FormShow(); });
-    }
+    auto *bimestre = new QGroupBox(QStringLiteral(" Selecione o Bimestre"), panel);
+    bimestre->setObjectName(QStringLiteral("grpBimestre"));
+    auto *inside = new QHBoxLayout(bimestre);
+    inside->setContentsMargins(8, 4, 8, 6);
+    inside->setSpacing(4);
+    cboReferencia = new QComboBox(bimestre);
+    cboReferencia->setObjectName(QStringLiteral("cboReferencia"));
+    cboReferencia->addItems(bimesterItems());
+    cboReferencia->setPlaceholderText(QStringLiteral(" <Escolha o Mês>"));
+    cboReferencia->setCurrentIndex(-1);
+    cboReferencia->setMinimumWidth(290);
+    cboReferencia->setMinimumHeight(24);
+    cboReferencia->setStyleSheet(QStringLiteral("QComboBox { color: black; }"));
+    // Chosen with the mouse only: keys are swallowed.
+    cboReferencia->installEventFilter(this);
+    cboReferencia->view()->installEventFilter(this);
+    inside->addWidget(cboReferencia);
+    row->addWidget(bimestre);
 }
 
-void TfrmGerarBimestral::closeEvent(QCloseEvent *event)
+void TfrmGerarBimestral::addOptionControls(QHBoxLayout *checks, QWidget *panel)
 {
-    // A run lets window messages through; the window must outlive it.
-    if (m_running) {
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
+    CheckRel = new QCheckBox(QStringLiteral("Imprimir Relatórios"), panel);
+    CheckRel->setObjectName(QStringLiteral("CheckRel"));
+    CheckRel->setChecked(false);
+    checks->addWidget(CheckRel);
 }
 
 bool TfrmGerarBimestral::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == cboReferencia || watched == cboReferencia->view())
+    if (cboReferencia && (watched == cboReferencia || watched == cboReferencia->view()))
         return cboReferenciaKeyDown(event);
-    if (watched == edEmpresa && event->type() == QEvent::FocusOut)
-        userAction([this] { edEmpresaExit(); });
-    return QWidget::eventFilter(watched, event);
+    return GenerationWindow::eventFilter(watched, event);
 }
 
 bool TfrmGerarBimestral::cboReferenciaKeyDown(QEvent *event)
@@ -121,22 +99,6 @@ bool TfrmGerarBimestral::cboReferenciaKeyDown(QEvent *event)
     }
 }
 
-void TfrmGerarBimestral::FormShow()
-{
-    // The run writes and reads its dates as dd/mm/yyyy.
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-
-    const QString path = m_dm.config().RetornaPasta(QStringLiteral("D")) + kParameterFile;
-    const IniFile ini(path);
-    edEmpresa->setText(ini.readString(kSection, QStringLiteral("EMPRESA")));
-    // Without a parameter file the name keeps its "...".
-    if (QFileInfo::exists(path))
-        lblNome->setText(ini.readString(kSection, QStringLiteral("NOME")));
-    edCaminho->setText(ini.readString(kSection, QStringLiteral("CAMINHO")));
-    edIBGE->setText(ini.readString(kSection, QStringLiteral("IBGE")));
-    edVersao->setText(ini.readString(kSection, QStringLiteral("VERSAO")));
-}
-
 BimonthlyParams TfrmGerarBimestral::params() const
 {
     BimonthlyParams p;
@@ -155,62 +117,9 @@ BimonthlyParams TfrmGerarBimestral::params() const
 
 QWidget *TfrmGerarBimestral::focusTarget(FocusField field) const
 {
-    switch (field) {
-    case FocusField::Bimestre: return cboReferencia;
-    case FocusField::Empresa: return edEmpresa;
-    case FocusField::IBGE: return edIBGE;
-    case FocusField::Versao: return edVersao;
-    case FocusField::None: break;
-    }
-    return nullptr;
-}
-
-void TfrmGerarBimestral::btnAbrirClick()
-{
-    const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Selecione o Diretório"),
-                                                             edCaminho->text());
-    if (chosen.isEmpty())
-        return;
-    QString folder = QDir::toNativeSeparators(chosen);
-    if (!folder.endsWith(QDir::separator()))
-        folder += QDir::separator();
-    edCaminho->setText(folder);
-}
-
-void TfrmGerarBimestral::btnEntidadeClick()
-{
-    FocusBack back{edEmpresa};
-    const auto search = std::make_unique<TFrmPesquisaEmpresa>(m_dm, this);
-    if (search->exec() == QDialog::Accepted) {
-        edEmpresa->setText(search->currentText(QStringLiteral("EMPRESA")));
-        lblNome->setText(search->currentText(QStringLiteral("NOME")));
-    }
-}
-
-void TfrmGerarBimestral::edEmpresaExit()
-{
-    const QString code = edEmpresa->text().trimmed();
-    if (code.isEmpty()) {
-        lblNome->clear();
-        return;
-    }
-    // A typed code shows its entity's name as a pick from the search does;
-    // an unknown code keeps no name of another entity (the run refuses it).
-    bool ok = false;
-    const int empresa = code.toInt(&ok);
-    if (m_running)
-        return;
-    const std::optional<QString> name = ok ? entityName(m_dm.Conexao(), empresa) : std::nullopt;
-    if (name)
-        lblNome->setText(*name);
-    else
-        lblNome->clear();
-}
-
-void TfrmGerarBimestral::BitHelpClick()
-{
-    TfrmHelp help(this);
-    help.exec();
+    if (field == FocusField::Bimestre)
+        return cboReferencia;
+    return GenerationWindow::focusTarget(field);
 }
 
 void TfrmGerarBimestral::CheckRelClick()
@@ -234,19 +143,8 @@ void TfrmGerarBimestral::btnGeraArqClick()
     m_run->run(params());
 }
 
-void TfrmGerarBimestral::btnVisualizarClick()
+void TfrmGerarBimestral::showRunReport(const MemTable &receita, const MemTable &despesa, const MemTable &despesaSub)
 {
-    TFrmErros erros(m_dm, this);
-    erros.Memo1->setPlainText(Memo1->toPlainText());
-    erros.exec();
-}
-
-void TfrmGerarBimestral::ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int Erros)
-{
-    status->ESCREVE_ESTATUS(ARQ, CONDICAO, QuantasLin, Erros);
-}
-
-void TfrmGerarBimestral::ESCREVE_ERRO(const QString &MSG, const QString &TIPO)
-{
-    ::ESCREVE_ERRO(Memo1, MSG, TIPO);
+    const std::unique_ptr<PagedReport> Relatorio = buildBimonthlyReport(receita, despesa, despesaSub);
+    ImprimeRelatorio(this, *Relatorio);
 }

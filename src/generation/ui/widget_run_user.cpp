@@ -1,9 +1,6 @@
 #include "widget_run_user.h"
 
-#include "bimonthly_report.h"
-#include "gerar_bimestral_window.h"
-#include "app/imprime_relatorio.h"
-#include "app/paged_report.h"
+#include "generation_window.h"
 #include "status_list.h"
 #include "app/message_service.h"
 #include "app/wait_window.h"
@@ -17,7 +14,7 @@
 
 #include <algorithm>
 
-WidgetRunUser::WidgetRunUser(TfrmGerarBimestral &window) : m_window(window) {}
+WidgetRunUser::WidgetRunUser(GenerationWindow &window) : m_window(window) {}
 
 WidgetRunUser::~WidgetRunUser() = default;
 
@@ -114,6 +111,5 @@ void WidgetRunUser::fileWritten(const QString &path)
 
 void WidgetRunUser::showReport(const MemTable &receita, const MemTable &despesa, const MemTable &despesaSub)
 {
-    const std::unique_ptr<PagedReport> Relatorio = buildBimonthlyReport(receita, despesa, despesaSub);
-    ImprimeRelatorio(&m_window, *Relatorio);
+    m_window.showRunReport(receita, despesa, despesaSub);
 }

@@ -4,15 +4,15 @@
 
 #include <memory>
 
-class TfrmGerarBimestral;
+class GenerationWindow;
 class WaitWindowScope;
 
-// The bimonthly window's side of a run: messages through the message
+// A generation window's side of a run: messages through the message
 // service, the status list, the progress bars, lblStatus, the wait window and
 // the preview report.
 class WidgetRunUser : public RunUser {
 public:
-    explicit WidgetRunUser(TfrmGerarBimestral &window);
+    explicit WidgetRunUser(GenerationWindow &window);
     ~WidgetRunUser() override;
 
     void runStarted() override;
@@ -32,6 +32,6 @@ public:
     void showReport(const MemTable &receita, const MemTable &despesa, const MemTable &despesaSub) override;
 
 private:
-    TfrmGerarBimestral &m_window;
+    GenerationWindow &m_window;
     std::unique_ptr<WaitWindowScope> m_wait;
 };
