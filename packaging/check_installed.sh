@@ -30,6 +30,8 @@ for heading in NOME SINOPSE COMANDOS OPÇÕES SAÍDA EXEMPLOS; do
 done
 
 step "siops-demo, como usuário comum"
+# A scratch root may come without the usual 755 on /, which would lock every user but root out.
+chmod 755 /
 useradd -m municipio
 as_user() { runuser -u municipio -- env HOME=/home/municipio "$@"; }
 demo=/home/municipio/demo
