@@ -50,11 +50,22 @@ for kind in Receita Despesa SubFunc; do
   ls "$demo"/SIOPS/EXP_*"$kind".IMPT >/dev/null
 done
 
-step "siops-zopa Zs municipio (plataforma offscreen, 10 s)"
+step "siops-zopa Zs municipio (plataforma offscreen, 15 s)"
+as_user QT_QPA_PLATFORM=offscreen ZOPA_INSTALACAO="$demo" timeout 15 siops-zopa Zs municipio &
+zopa=$!
+# The embedded engine opens a database for one process only: while the window
+# program holds the current database, diagnostico cannot open it.
+sleep 3
+held=no
+for _ in 1 2 3 4 5 6; do
+  if as_user siops-gerar --instalacao "$demo" diagnostico | grep '^Banco atual: .*não abriu'; then held=yes; break; fi
+  sleep 1
+done
 status=0
-as_user QT_QPA_PLATFORM=offscreen ZOPA_INSTALACAO="$demo" timeout 10 siops-zopa Zs municipio || status=$?
-# 124: still running its event loop when the time ran out, i.e. it started.
+wait "$zopa" || status=$?
+# 124: still running its event loop when the time ran out.
 [ "$status" -eq 124 ] || { echo "siops-zopa terminou com $status" >&2; exit 1; }
-echo "siops-zopa iniciou e ficou aberto até o fim do prazo"
+[ "$held" = yes ] || { echo "siops-zopa não abriu a base da instalação" >&2; exit 1; }
+echo "siops-zopa abriu a base da instalação e ficou aberto até o fim do prazo"
 
 step "pacote verificado"
