@@ -58,7 +58,8 @@ zopa=$!
 sleep 3
 held=no
 for _ in 1 2 3 4 5 6; do
-  if as_user siops-gerar --instalacao "$demo" diagnostico | grep '^Banco atual: .*não abriu'; then held=yes; break; fi
+  report=$(as_user siops-gerar --instalacao "$demo" diagnostico || true)
+  if grep '^Banco atual: .*não abriu' <<<"$report"; then held=yes; break; fi
   sleep 1
 done
 status=0
