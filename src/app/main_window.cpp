@@ -194,8 +194,10 @@ void TfrmPrincipalSIOPS2017::buildMenu()
     parametros->setObjectName(QStringLiteral("Parmetros1"));
     parametros->menuAction()->setObjectName(QStringLiteral("Parmetros1"));
     parametros->menuAction()->setVisible(false);
-    entry(parametros, QStringLiteral("SelecioneosVinculosqueDesejaUtilizar1"),
-          QStringLiteral("Selecione os Vinculos que Deseja Utilizar"));
+    SelecioneosVinculosqueDesejaUtilizar1 = entry(parametros, QStringLiteral("SelecioneosVinculosqueDesejaUtilizar1"),
+                                                  QStringLiteral("Selecione os Vinculos que Deseja Utilizar"));
+    connect(SelecioneosVinculosqueDesejaUtilizar1, &QAction::triggered, this,
+            &TfrmPrincipalSIOPS2017::SelecioneosVinculosqueDesejaUtilizar1Click);
 
     QMenu *relacionamento = bar->addMenu(QStringLiteral("Relacionamento das Tabelas"));
     relacionamento->setObjectName(QStringLiteral("RelacionamentodasTabelas1"));
@@ -265,6 +267,12 @@ void TfrmPrincipalSIOPS2017::setRelationshipEditor(EditorRunner runner)
     m_editorRunner = std::move(runner);
     for (QAction *entry : {Relacionamentoda1, RelacionamentodaReceitadeDeduoAdmDireta1, RelacionamentodaDespesaAdmDireta1})
         entry->setEnabled(bool(m_editorRunner));
+}
+
+void TfrmPrincipalSIOPS2017::setFundingSourceDialog(DialogRunner runner)
+{
+    m_fundingSourceDialog = std::move(runner);
+    SelecioneosVinculosqueDesejaUtilizar1->setEnabled(bool(m_fundingSourceDialog));
 }
 
 void TfrmPrincipalSIOPS2017::showEvent(QShowEvent *event)
@@ -395,6 +403,12 @@ void TfrmPrincipalSIOPS2017::RelacionamentodaReceitadeDeduoAdmDireta1Click()
 void TfrmPrincipalSIOPS2017::RelacionamentodaDespesaAdmDireta1Click()
 {
     openRelationshipEditor(RelationshipMode::Despesa);
+}
+
+void TfrmPrincipalSIOPS2017::SelecioneosVinculosqueDesejaUtilizar1Click()
+{
+    if (m_fundingSourceDialog)
+        m_fundingSourceDialog(this);
 }
 
 void TfrmPrincipalSIOPS2017::openRelationshipEditor(RelationshipMode mode)

@@ -37,6 +37,8 @@ public:
     // Runs the relationship editor modally in a mode, owned by parent, and
     // destroys it when it closes.
     using EditorRunner = std::function<void(QWidget *parent, RelationshipMode mode)>;
+    // Runs a modal dialog owned by parent and destroys it when it closes.
+    using DialogRunner = std::function<void(QWidget *parent)>;
 
     // Argument 1 the suite's main module must pass, compared case-sensitively.
     static const QString LaunchMarker;
@@ -61,6 +63,9 @@ public:
     void setAnnualWindowFactory(WindowFactory factory);
     // The relationship editor; without it the three menu entries stay disabled.
     void setRelationshipEditor(EditorRunner runner);
+    // The funding-source group dialog; without it its entry of the (hidden)
+    // "Parâmetros" menu stays disabled.
+    void setFundingSourceDialog(DialogRunner runner);
 
     // True once the launch marker was refused (the window then closes as soon
     // as the event loop resumes).
@@ -90,6 +95,7 @@ private:
     void Relacionamentoda1Click();
     void RelacionamentodaReceitadeDeduoAdmDireta1Click();
     void RelacionamentodaDespesaAdmDireta1Click();
+    void SelecioneosVinculosqueDesejaUtilizar1Click();
     void openRelationshipEditor(RelationshipMode mode);
 
     void buildBanner(QWidget *central);
@@ -110,6 +116,7 @@ private:
     WindowFactory m_bimonthlyFactory;
     WindowFactory m_annualFactory;
     EditorRunner m_editorRunner;
+    DialogRunner m_fundingSourceDialog;
     QPointer<QWidget> m_bimonthly;
     QPointer<QWidget> m_annual;
     bool m_shown = false;
@@ -124,6 +131,7 @@ private:
     GroupBarGroup *RzGroup4 = nullptr;
     QToolButton *spGeraBim = nullptr;
     QToolButton *spGeraAnual = nullptr;
+    QAction *SelecioneosVinculosqueDesejaUtilizar1 = nullptr;
     QAction *Relacionamentoda1 = nullptr;
     QAction *RelacionamentodaReceitadeDeduoAdmDireta1 = nullptr;
     QAction *RelacionamentodaDespesaAdmDireta1 = nullptr;

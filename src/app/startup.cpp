@@ -9,7 +9,9 @@
 #include "errors/app_exception.h"
 #include "errors/siops_application.h"
 #include "errors/user_action.h"
+#include "generation/ui/gerar_anual_window.h"
 #include "generation/ui/gerar_bimestral_window.h"
+#include "parameters/ui/vinculo_dialog.h"
 #include "relationship/ui/relacionar_window.h"
 
 #include <QApplication>
@@ -70,6 +72,13 @@ int runApplication(const QStringList &launchArgs, const InstallationConfig &conf
     mainWindow.setProgramFiles(config.programFolder(), QCoreApplication::applicationFilePath());
     mainWindow.setClientSource([&dm] { return readClient(*dm); });
     mainWindow.setBimonthlyWindowFactory([&dm](QWidget *parent) { return new TfrmGerarBimestral(*dm, parent); });
+    mainWindow.setAnnualWindowFactory([&dm](QWidget *parent) { return new TfrmGerarAnual(*dm, parent); });
+    mainWindow.setFundingSourceDialog([&dm](QWidget *parent) {
+        userAction([&] {
+            TFrmVinculo dialog(dm->Conexao(), parent);
+            dialog.exec();
+        });
+    });
     mainWindow.setRelationshipEditor([&dm](QWidget *parent, RelationshipMode mode) {
         const RelationshipPage page = mode == RelationshipMode::Receita ? RelationshipPage::Receita
                                       : mode == RelationshipMode::Despesa ? RelationshipPage::Despesa
