@@ -68,7 +68,16 @@ FbConnection &Tdm::Conexao()
 
 void Tdm::reconnect()
 {
-    m_conexao.close();
+    // After a lost connection the detach fails; the attachments are let go
+    // all the same and replaced. ConexaoSeg reconnects on its next use.
+    try {
+        m_conexao.close();
+    } catch (const DatabaseError &) {
+    }
+    try {
+        m_conexaoSeg.close();
+    } catch (const DatabaseError &) {
+    }
     Conexao();
 }
 

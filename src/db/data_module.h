@@ -61,7 +61,9 @@ public:
     // The current exercise's connection, connected (ConexaoBeforeConnect runs
     // at every connect).
     FbConnection &Conexao();
-    // Closes and reopens Conexao (configuration read again).
+    // Closes and reopens Conexao (configuration read again); a dead link's
+    // failing detach does not stop it. ConexaoSeg is closed too and connects
+    // again on its next use.
     void reconnect();
     // The following exercise's connection, connected on first use. Throws
     // SilentAbort when its database cannot be opened; tried again next call.

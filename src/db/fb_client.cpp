@@ -8,6 +8,7 @@
 #include <ibase.h>
 
 #include <csignal>
+#include <cstring>
 
 namespace fbclient {
 
@@ -22,15 +23,15 @@ Firebird::IUtil *util()
     return master()->getUtilInterface();
 }
 
-QString statusText(const Firebird::IStatus *status)
+QString statusText(const Firebird::IStatus *status, const TextCodec *codec)
 {
-    // fb_interpret walks the vector one message at a time; the messages are
-    // in the system's locale, which for Firebird's own texts is plain ASCII.
+    // fb_interpret walks the vector one message at a time; Firebird's own
+    // texts are plain ASCII, the values put into them are not.
     const ISC_STATUS *vector = reinterpret_cast<const ISC_STATUS *>(status->getErrors());
     QStringList lines;
     char buffer[1024];
     while (fb_interpret(buffer, sizeof buffer, &vector) > 0) {
-        QString line = QString::fromLocal8Bit(buffer);
+        QString line = codec ? codec->decode(buffer, int(std::strlen(buffer))) : QString::fromLocal8Bit(buffer);
         while (line.startsWith(QLatin1Char('-')))
             line.remove(0, 1);
         lines << line;
@@ -46,9 +47,9 @@ long firstStatusCode(const Firebird::IStatus *status)
     return 0;
 }
 
-void rethrowAsDatabaseError(const Firebird::FbException &error)
+void rethrowAsDatabaseError(const Firebird::FbException &error, const TextCodec *codec)
 {
-    throw DatabaseError(statusText(error.getStatus()), firstStatusCode(error.getStatus()));
+    throw DatabaseError(statusText(error.getStatus(), codec), firstStatusCode(error.getStatus()));
 }
 
 struct SignalDispositionGuard::Saved {

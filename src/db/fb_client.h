@@ -16,12 +16,16 @@ namespace fbclient {
 Firebird::IMaster *master();
 Firebird::IUtil *util();
 
+class TextCodec;
+
 // The server's message lines joined by "\n" (no leading dash) and the first
-// status code of an error status vector.
-QString statusText(const Firebird::IStatus *status);
+// status code of an error status vector. The lines carry values (a key, a
+// file name) in the attachment's character set: codec decodes them; without
+// one they are read in the system's locale.
+QString statusText(const Firebird::IStatus *status, const TextCodec *codec = nullptr);
 long firstStatusCode(const Firebird::IStatus *status);
 
-[[noreturn]] void rethrowAsDatabaseError(const Firebird::FbException &error);
+[[noreturn]] void rethrowAsDatabaseError(const Firebird::FbException &error, const TextCodec *codec = nullptr);
 
 // The embedded engine installs its own SIGINT and SIGTERM handlers when it
 // first attaches, and they shut the engine down without ending the process:
@@ -42,7 +46,7 @@ private:
 // Runs a call into the client library with a throwing status wrapper; the
 // library's exception is turned into DatabaseError here and only here.
 template <typename F>
-decltype(auto) guarded(F &&call)
+decltype(auto) guarded(const TextCodec *codec, F &&call)
 {
     Firebird::ThrowStatusWrapper status(master()->getStatus());
     struct Disposer {
@@ -52,8 +56,14 @@ decltype(auto) guarded(F &&call)
     try {
         return std::forward<F>(call)(&status);
     } catch (const Firebird::FbException &error) {
-        rethrowAsDatabaseError(error);
+        rethrowAsDatabaseError(error, codec);
     }
+}
+
+template <typename F>
+decltype(auto) guarded(F &&call)
+{
+    return guarded(nullptr, std::forward<F>(call));
 }
 
 // Owns one reference to an interface of the client library and releases it

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 #include <ibase.h>
 
 using namespace Firebird;
@@ -27,15 +29,15 @@ void rollbackQuietly(ITransaction *tra)
     status.dispose();
 }
 
-ITransaction *startTransaction(ThrowStatusWrapper *status, IAttachment *att)
+ITransaction *startTransaction(ThrowStatusWrapper *status, IAttachment *att, FbConnection::Access access)
 {
-    // Read committed, record version, wait on locks; a write transaction.
+    // Read committed, record version, wait on locks.
     IXpbBuilder *b = fbclient::util()->getXpbBuilder(status, IXpbBuilder::TPB, nullptr, 0);
     struct Disposer {
         IXpbBuilder *b;
         ~Disposer() { b->dispose(); }
     } disposer{b};
-    b->insertTag(status, isc_tpb_write);
+    b->insertTag(status, access == FbConnection::Access::ReadOnly ? isc_tpb_read : isc_tpb_write);
     b->insertTag(status, isc_tpb_read_committed);
     b->insertTag(status, isc_tpb_rec_version);
     b->insertTag(status, isc_tpb_wait);
@@ -71,6 +73,7 @@ struct FbConnection::Impl {
     void attach(const ConnectionParams &params, bool createNew, int pageSize, const QString &defaultCharset)
     {
         releaseQuietly();
+        database = params.database;   // reported even when the attach fails
         codec = fbclient::TextCodec(params.charset);
         const QByteArray path = QFile::encodeName(params.database);
         provider = fbclient::master()->getDispatcher();
@@ -98,7 +101,6 @@ struct FbConnection::Impl {
             return provider->attachDatabase(status, path.constData(), dpb->getBufferLength(status),
                                             dpb->getBuffer(status));
         });
-        database = params.database;
     }
 };
 
@@ -136,12 +138,22 @@ void FbConnection::create(const ConnectionParams &params, int pageSize, const QS
 
 void FbConnection::close()
 {
-    if (d->att) {
-        guarded([&](ThrowStatusWrapper *status) { d->att->detach(status); });
-        d->att = nullptr;
+    IAttachment *att = std::exchange(d->att, nullptr);
+    d->database.clear();
+    if (!att) {
+        d->releaseQuietly();
+        return;
+    }
+    try {
+        guarded(&d->codec, [&](ThrowStatusWrapper *status) { att->detach(status); });
+    } catch (...) {
+        // A dead link cannot detach: release the interface so the next open
+        // makes a new attachment instead of reusing the broken one.
+        att->release();
+        d->releaseQuietly();
+        throw;
     }
     d->releaseQuietly();
-    d->database.clear();
 }
 
 bool FbConnection::isOpen() const
@@ -154,19 +166,19 @@ const QString &FbConnection::database() const
     return d->database;
 }
 
-FbTransaction FbConnection::begin()
+FbTransaction FbConnection::begin(Access access)
 {
     if (!d->att)
         throw DatabaseError(QStringLiteral("Conexão não está aberta"), 0);
     auto impl = std::make_unique<FbTransaction::Impl>();
     impl->conn = d.get();
-    impl->tra = guarded([&](ThrowStatusWrapper *status) { return startTransaction(status, d->att); });
+    impl->tra = guarded(&d->codec, [&](ThrowStatusWrapper *status) { return startTransaction(status, d->att, access); });
     return FbTransaction(std::move(impl));
 }
 
 MemTable FbConnection::query(const QString &sql, const SqlParams &params)
 {
-    FbTransaction tra = begin();
+    FbTransaction tra = begin(Access::ReadOnly);
     MemTable result = tra.query(sql, params);
     tra.commit();
     return result;
@@ -187,7 +199,7 @@ FbTransaction::~FbTransaction() = default;
 
 MemTable FbTransaction::query(const QString &sql, const SqlParams &params)
 {
-    fbclient::Statement statement(d->conn->att, d->active(), d->conn->codec, sql, !params.isEmpty());
+    fbclient::Statement statement(d->conn->att, d->active(), d->conn->codec, sql);
     MemTable result;
     statement.run(params, &result);
     statement.free();
@@ -196,7 +208,7 @@ MemTable FbTransaction::query(const QString &sql, const SqlParams &params)
 
 int FbTransaction::execute(const QString &sql, const SqlParams &params)
 {
-    fbclient::Statement statement(d->conn->att, d->active(), d->conn->codec, sql, !params.isEmpty());
+    fbclient::Statement statement(d->conn->att, d->active(), d->conn->codec, sql);
     const int changed = statement.run(params, nullptr);
     statement.free();
     return changed;
@@ -205,18 +217,18 @@ int FbTransaction::execute(const QString &sql, const SqlParams &params)
 FbStatement FbTransaction::prepare(const QString &sql)
 {
     return FbStatement(std::make_unique<FbStatement::Impl>(
-        std::make_unique<fbclient::Statement>(d->conn->att, d->active(), d->conn->codec, sql, true)));
+        std::make_unique<fbclient::Statement>(d->conn->att, d->active(), d->conn->codec, sql)));
 }
 
 void FbTransaction::commit()
 {
-    guarded([&](ThrowStatusWrapper *status) { d->active()->commit(status); });
+    guarded(&d->conn->codec, [&](ThrowStatusWrapper *status) { d->active()->commit(status); });
     d->tra = nullptr;
 }
 
 void FbTransaction::rollback()
 {
-    guarded([&](ThrowStatusWrapper *status) { d->active()->rollback(status); });
+    guarded(&d->conn->codec, [&](ThrowStatusWrapper *status) { d->active()->rollback(status); });
     d->tra = nullptr;
 }
 

@@ -51,22 +51,25 @@ public:
     // are not forced to disk: meant for databases that are built, not kept.
     void create(const ConnectionParams &params, int pageSize = 8192,
                 const QString &defaultCharset = QStringLiteral("WIN1252"));
-    void close();   // detaches; may throw
+    // Detaches; may throw. The attachment is let go even then (a dead link
+    // cannot detach), so the connection is closed afterwards either way.
+    void close();
     bool isOpen() const;
+    // The database of the last open or create, also when it failed.
     const QString &database() const;
 
     // A statement in its own short transaction (read committed, record
     // version, wait), committed at once. Result columns carry the names and
-    // types the server reports.
+    // types the server reports. query() reads in a read-only transaction.
     MemTable query(const QString &sql, const SqlParams &params = {});
     void execute(const QString &sql, const SqlParams &params = {});
 
+    enum class Access { ReadWrite, ReadOnly };
     // An explicit transaction for work that must commit or roll back as one.
-    FbTransaction begin();
+    FbTransaction begin(Access access = Access::ReadWrite);
 
 private:
     friend class FbTransaction;
-class FbStatement;
     struct Impl;
     std::unique_ptr<Impl> d;
 };

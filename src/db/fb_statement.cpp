@@ -107,17 +107,13 @@ struct Statement::Column {
     unsigned nullOffset;
 };
 
-Statement::Statement(IAttachment *att, ITransaction *tra, const TextCodec &codec, const QString &sql, bool namedParams)
+Statement::Statement(IAttachment *att, ITransaction *tra, const TextCodec &codec, const QString &sql)
     : m_att(att), m_tra(tra), m_codec(codec)
 {
-    QString text = sql;
-    if (namedParams) {
-        PositionalSql positional = toPositional(sql);
-        text = positional.text;
-        m_names = positional.names;
-    }
-    const QByteArray bytes = m_codec.encode(text);
-    m_stmt = guarded([&](ThrowStatusWrapper *status) {
+    PositionalSql positional = toPositional(sql);
+    m_names = positional.names;
+    const QByteArray bytes = m_codec.encode(positional.text);
+    m_stmt = guarded(&m_codec, [&](ThrowStatusWrapper *status) {
         return m_att->prepare(status, m_tra, unsigned(bytes.size()), bytes.constData(), 3,
                               IStatement::PREPARE_PREFETCH_METADATA);
     });
@@ -133,7 +129,7 @@ void Statement::free()
 {
     if (!m_stmt)
         return;
-    guarded([&](ThrowStatusWrapper *status) { m_stmt->free(status); });
+    guarded(&m_codec, [&](ThrowStatusWrapper *status) { m_stmt->free(status); });
     m_stmt = nullptr;
 }
 
@@ -403,7 +399,7 @@ void Statement::fetchInto(ThrowStatusWrapper *status, IMessageMetadata *inMeta, 
 
 int Statement::run(const SqlParams &params, MemTable *result)
 {
-    return guarded([&](ThrowStatusWrapper *status) -> int {
+    return guarded(&m_codec, [&](ThrowStatusWrapper *status) -> int {
         QByteArray inBuffer;
         Ref<IMessageMetadata> inMeta(bindInput(status, params, inBuffer));
         const unsigned kind = m_stmt->getType(status);

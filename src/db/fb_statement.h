@@ -14,10 +14,9 @@ namespace fbclient {
 
 class Statement {
 public:
-    // namedParams: rewrite :NAME to "?" first. Off for text that carries no
-    // parameters (procedure bodies use :NAME for their own variables).
-    Statement(Firebird::IAttachment *att, Firebird::ITransaction *tra, const TextCodec &codec, const QString &sql,
-              bool namedParams);
+    // :NAME is rewritten to "?" (toPositional) whether values come or not, so
+    // a text means the same with and without them.
+    Statement(Firebird::IAttachment *att, Firebird::ITransaction *tra, const TextCodec &codec, const QString &sql);
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;

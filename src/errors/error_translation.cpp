@@ -83,6 +83,20 @@ ErrorTranslation nothing()
     return {};
 }
 
+// Rule 21's message and reconnection.
+ErrorTranslation lostConnection(const QString &t)
+{
+    ErrorTranslation lost = show(QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + t);
+    lost.reconnect = true;
+    return lost;
+}
+
+bool isLostConnection(long statusCode)
+{
+    return statusCode == 335544721 || statusCode == 335544726 || statusCode == 335544727;
+}
+
+
 // The suite's server and monitor programs keep some messages for the debugger.
 bool isSiblingProgram(const QString &programFileName)
 {
@@ -173,18 +187,20 @@ ErrorTranslation datasetError(const QString &t, const ErrorContext &ctx)
                     + field + QStringLiteral(">  deve estar entre  <") + low + QStringLiteral(">  e  <") + high
                     + QStringLiteral("%>"));
     }
-    if (u.contains(QLatin1String("UNABLE TO COMPLETE"))) {   // 21
-        ErrorTranslation lost = show(QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!") + t);
-        lost.reconnect = true;
-        return lost;
-    }
+    if (u.contains(QLatin1String("UNABLE TO COMPLETE")))   // 21
+        return lostConnection(t);
     if (!t.isEmpty())   // 22
         return show(t);
     return nothing();
 }
 
-ErrorTranslation otherError(const QString &t, const ErrorContext &ctx)
+ErrorTranslation otherError(long statusCode, const QString &t, const ErrorContext &ctx)
 {
+    // The driver raises a lost connection with its status code and the
+    // server's English lines, which never say "unable to complete" for a
+    // read or write failure: the code decides (mended fault 10).
+    if (isLostConnection(statusCode))
+        return lostConnection(t);
     const QString u = asciiUpper(t);
     if (const int p = pos(QStringLiteral("TABLE UNKNOWN"), u); p > 0) {   // 23
         const QString table = upTo(t, p + 14, QStringLiteral("\n"));
@@ -276,7 +292,7 @@ ErrorTranslation translateError(ErrorKind kind, long statusCode, const QString &
         return show(QStringLiteral("Erro de violação de compartilhamento de Memória.\rErro interno da aplicação.Anote o módulo que você está operando\r e contate seu representante...\r\r")
                     + text);
     case ErrorKind::Other:
-        return otherError(text, context);
+        return otherError(statusCode, text, context);
     }
     return nothing();
 }

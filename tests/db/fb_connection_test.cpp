@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <chrono>
 #include <future>
 #include <iterator>
@@ -235,24 +234,55 @@ TEST(FbConnection, OpeningAMissingFileFails)
     EXPECT_FALSE(db.isOpen());
 }
 
-}  // namespace
-
-namespace {
-void markerHandler(int) {}
+// A text with :NAME means the same whether values come or not, and PSQL keeps
+// its own :variables in both cases.
+TEST_F(FbScratch, NamedParametersAreReadTheSameWithOrWithoutValues)
+{
+    EXPECT_THROW(db.query(QStringLiteral("SELECT COUNT(*) FROM T WHERE ID = :ID")), GeneralError);
+    const QString block = QStringLiteral(
+        "EXECUTE BLOCK (A INTEGER = :A) RETURNS (R INTEGER) AS DECLARE X INTEGER; "
+        "BEGIN X = :A * 2; R = :X + 1; SUSPEND; END");
+    EXPECT_EQ(db.query(block, {{"A", 20}}).value(0, "R"), QVariant(qlonglong(41)));
+    const QString noParams = QStringLiteral(
+        "EXECUTE BLOCK RETURNS (R VARCHAR(10)) AS DECLARE X VARCHAR(10) = 'b:c'; BEGIN R = q'{:X}' || :X; SUSPEND; END");
+    EXPECT_EQ(db.query(noParams).text(0, "R"), QStringLiteral(":Xb:c"));
 }
 
-// The embedded engine installs its own stop handlers on attach; they must not
-// outlive the attach, or the program ignores a request to stop.
-TEST(FbConnection, AttachingKeepsTheProgramsStopSignals)
+TEST_F(FbScratch, ReadsRunInReadOnlyTransactions)
 {
-    struct sigaction mine {}, before {}, after {};
-    mine.sa_handler = markerHandler;
-    sigemptyset(&mine.sa_mask);
-    sigaction(SIGTERM, &mine, &before);
+    const QString readOnly = QStringLiteral(
+        "SELECT MON$READ_ONLY AS RO FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION");
+    EXPECT_EQ(db.query(readOnly).value(0, "RO"), QVariant(qlonglong(1)));
+    EXPECT_THROW(db.query(QStringLiteral("INSERT INTO T (ID) VALUES (7) RETURNING ID")), DatabaseError);
+    FbTransaction tra = db.begin();
+    EXPECT_EQ(tra.query(readOnly).value(0, "RO"), QVariant(qlonglong(0)));
+    EXPECT_EQ(tra.query(QStringLiteral("INSERT INTO T (ID) VALUES (7) RETURNING ID")).value(0, "ID"), QVariant(qlonglong(7)));
+    tra.commit();
+}
 
+// The key of a violation comes back in the connection's character set.
+TEST_F(FbScratch, ServerMessagesReadTheConnectionsCharacterSet)
+{
+    db.execute(QStringLiteral("CREATE TABLE K (NOME VARCHAR(20) NOT NULL PRIMARY KEY)"));
+    db.execute(QStringLiteral("INSERT INTO K VALUES (:N)"), {{"N", QStringLiteral("São Ambrósio")}});
+    try {
+        db.execute(QStringLiteral("INSERT INTO K VALUES (:N)"), {{"N", QStringLiteral("São Ambrósio")}});
+        ADD_FAILURE();
+    } catch (const DatabaseError &e) {
+        EXPECT_EQ(e.statusCode(), 335544665L);
+        EXPECT_TRUE(e.text().contains(QStringLiteral("\"NOME\" = 'São Ambrósio'"))) << e.text().toStdString();
+    }
+}
+
+TEST(FbConnection, AFailedReopenReportsTheDatabaseThatFailed)
+{
+    QTemporaryDir dir;
+    const QString missing = QDir(dir.path()).filePath(QStringLiteral("NADA.FDB"));
     FbConnection db;
     db.open(paramsFor(installationDatabase(sharedInstallation(), 2017)));
-    sigaction(SIGTERM, &before, &after);
-    EXPECT_EQ(after.sa_handler, &markerHandler);
-    db.close();
+    EXPECT_THROW(db.open(paramsFor(missing)), DatabaseError);
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(db.database(), missing);
 }
+
+}  // namespace

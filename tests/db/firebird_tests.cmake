@@ -13,3 +13,10 @@ add_test(NAME test_firebird COMMAND test_firebird)
 # Under -DSIOPS_SANITIZE=ON: the client library's own process-lifetime
 # allocations are not ours to free.
 set_tests_properties(test_firebird PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_firebird.supp")
+
+# The signal-disposition check needs the first attach of its process, so it
+# runs alone in a program of its own.
+add_executable(test_firebird_signals fb_signal_test.cpp)
+target_link_libraries(test_firebird_signals PRIVATE siops_firebird GTest::gtest_main)
+add_test(NAME test_firebird_signals COMMAND test_firebird_signals)
+set_tests_properties(test_firebird_signals PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_firebird.supp")

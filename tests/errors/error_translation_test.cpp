@@ -206,8 +206,15 @@ std::vector<Case> cases()
         other("26 anything else", "Não é possível criar o diretório: /x/",
               msg("O seguinte erro ocorreu.\rErro:Não é possível criar o diretório: /x/")),
         other("26 empty text still shows", "", msg("O seguinte erro ocorreu.\rErro:")),
-        Case{"26 a lost connection of the driver does not reconnect", ErrorKind::Other, 335544721, lost,
-             msg("O seguinte erro ocorreu.\rErro:" + lost)},
+        // Mended fault 10: the driver's lost connection takes rule 21 by its code.
+        Case{"21 driver: network error", ErrorKind::Other, 335544721, lost,
+             msg("FALHA DE CONEXÃO. TENTE NOVAMENTE!!" + lost), true},
+        Case{"21 driver: error reading from the connection", ErrorKind::Other, 335544726,
+             "Error reading data from the connection.", msg("FALHA DE CONEXÃO. TENTE NOVAMENTE!!Error reading data from the connection."), true},
+        Case{"21 driver: error writing to the connection", ErrorKind::Other, 335544727,
+             "Error writing data to the connection.", msg("FALHA DE CONEXÃO. TENTE NOVAMENTE!!Error writing data to the connection."), true},
+        Case{"26 other driver codes do not reconnect", ErrorKind::Other, 335544569, "Dynamic SQL Error",
+             msg("O seguinte erro ocorreu.\rErro:Dynamic SQL Error")},
     };
     return all;
 }
