@@ -1,0 +1,14 @@
+# On a real Firebird server started by scripts/firebird-server: server
+# installations, and the faults of a server killed or down. Skipped, with a
+# message, when no server could be started.
+add_executable(test_server
+  server_test_support.cpp
+  server_test.cpp
+)
+target_include_directories(test_server PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(test_server PRIVATE siops_cli siops_startup siops_fixtures GTest::gtest)
+target_compile_definitions(test_server PRIVATE SIOPS_FIREBIRD_SERVER_SCRIPT="${PROJECT_SOURCE_DIR}/scripts/firebird-server")
+add_test(NAME test_server COMMAND test_server)
+set_tests_properties(test_server PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_firebird.supp"
+  TIMEOUT 600)
