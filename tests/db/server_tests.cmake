@@ -12,3 +12,15 @@ add_test(NAME test_server COMMAND test_server)
 set_tests_properties(test_server PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_firebird.supp"
   TIMEOUT 600)
+
+# The relationship editor's save against a competing writer.
+add_executable(test_concurrent_save
+  server_test_support.cpp
+  concurrent_save_test.cpp
+)
+target_include_directories(test_concurrent_save PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(test_concurrent_save PRIVATE siops_relationship_core siops_fixtures GTest::gtest_main)
+target_compile_definitions(test_concurrent_save PRIVATE SIOPS_FIREBIRD_SERVER_SCRIPT="${PROJECT_SOURCE_DIR}/scripts/firebird-server")
+add_test(NAME test_concurrent_save COMMAND test_concurrent_save)
+set_tests_properties(test_concurrent_save PROPERTIES
+  ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_firebird.supp" TIMEOUT 600)
