@@ -108,7 +108,7 @@ TEST_F(ConcurrentSave, ARowDeletedElsewhereRollsTheWholeSaveBackAndKeepsEveryCha
 }
 
 // A thousand saves while another workstation keeps rewriting the names of the
-// same rows: a save the other one makes wait and then refuses stays pending
+// same rows, one row at a time: a save the other one makes wait and then refuses stays pending
 // and goes in with a later one; at the end every row holds the code it was
 // last given and the other workstation's last name.
 TEST_F(ConcurrentSave, AThousandSavesAgainstACompetingWriterLoseNoEdit)
@@ -118,20 +118,27 @@ TEST_F(ConcurrentSave, AThousandSavesAgainstACompetingWriterLoseNoEdit)
     const int rows = editor.rowCount();
     ASSERT_GT(rows, 5);
 
+    QStringList catecs;
+    for (int r = 0; r < rows; ++r)
+        catecs << editor.localCode(r);
     std::atomic<bool> stop{false};
     std::atomic<int> competitorWrites{0};
+    QHash<QString, QString> names;   // the other workstation's last name per row
     QString competitorError;
     std::thread competitor([&] {
         try {
             FbConnection db;
             db.open(params());
-            while (!stop) {
+            // One row per transaction, the way a cadastre screen saves.
+            for (int i = 0; !stop; ++i) {
+                const QString catec = catecs[i % catecs.size()];
+                const QString name = QStringLiteral("NOME %1").arg(i);
                 // A refused write is tried again, as the other workstation would.
                 try {
                     FbTransaction tra = db.begin();
-                    tra.execute(QStringLiteral("UPDATE TABCATEC SET NOME = :N"),
-                                {{"N", QStringLiteral("NOME %1").arg(competitorWrites.load())}});
+                    tra.execute(QStringLiteral("UPDATE TABCATEC SET NOME = :N WHERE CATEC = :C"), {{"N", name}, {"C", catec}});
                     tra.commit();
+                    names[catec] = name;
                     ++competitorWrites;
                 } catch (const DatabaseError &e) {
                     if (e.statusCode() != 335544336L)
@@ -160,9 +167,10 @@ TEST_F(ConcurrentSave, AThousandSavesAgainstACompetingWriterLoseNoEdit)
     EXPECT_FALSE(editor.hasPendingChanges());
 
     EXPECT_EQ(storedCodes(otherDb), expected);
-    const MemTable names = otherDb.query(QStringLiteral("SELECT DISTINCT NOME FROM TABCATEC"));
-    ASSERT_EQ(names.rowCount(), 1);
-    EXPECT_EQ(names.text(0, "NOME"), QStringLiteral("NOME %1").arg(competitorWrites.load() - 1));
+    const MemTable stored = otherDb.query(QStringLiteral("SELECT CATEC, NOME FROM TABCATEC"));
+    for (int r = 0; r < stored.rowCount(); ++r)
+        if (names.contains(stored.text(r, "CATEC")))
+            EXPECT_EQ(stored.text(r, "NOME"), names.value(stored.text(r, "CATEC"))) << stored.text(r, "CATEC").toStdString();
     std::printf("saves recusados pela concorrência: %d de 1000; gravações concorrentes: %d\n", rejectedSaves,
                 competitorWrites.load());
 }
