@@ -43,7 +43,9 @@ int usage(QTextStream &stream, int status = 2)
         stream << " " << c.name;
     stream << "\n"
               "  siops-gerar bimestral --help   opções da geração bimestral\n"
-              "  siops-gerar anual --help       opções da geração anual\n";
+              "  siops-gerar anual --help       opções da geração anual\n"
+              "sem --instalacao: a pasta da variável ZOPA_INSTALACAO, senão a pasta do programa\n"
+              "manual: man siops-gerar\n";
     return status;
 }
 
