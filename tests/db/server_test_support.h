@@ -9,7 +9,7 @@
 // ZOPA_DB_PASSWORD, which scripts/test makes for each run.
 namespace fbserver {
 
-// "localhost/PORT" of the suite's server; empty when none was started.
+// "127.0.0.1/PORT" of the suite's server; empty when none was started.
 QString sharedAddress();
 
 // A server of one test, stopped by its process id when the object ends.
