@@ -35,6 +35,7 @@ public:
     void valueFileWarning(const QString &text) override { messages << text; }
     void clearStatus() override {}
     void ESCREVE_ESTATUS(const QString &, const QString &, int, int) override {}
+    void reportFinding(const QString &, const QString &) override {}
     void setProgressMaximum(ProgressBar, int) override {}
     void setProgressPosition(ProgressBar, int) override {}
     void setStatusText(const QString &) override {}

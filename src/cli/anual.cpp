@@ -13,7 +13,9 @@ namespace {
 const char kUsage[] =
     "uso: siops-gerar [--instalacao PASTA] anual [--entidade CODIGO] [--municipio CODIGO]\n"
     "       [--versao VERSAO] [--saida PASTA] [--sem-receitas] [--sem-despesas]\n"
+    "       [--verificar]\n"
     "Gera os arquivos anuais do exercício do ZOPA.INI (chave Ano), com o orçamento do exercício seguinte.\n"
+    "--verificar: só confere se todo o movimento do período chega aos arquivos; não grava nada.\n"
     "Opções omitidas vêm do SIOPSZOPA.INI (a última escolha feita na janela anual).\n";
 
 } // namespace

@@ -14,6 +14,8 @@ namespace {
 const char kUsage[] =
     "uso: siops-gerar [--instalacao PASTA] bimestral --bimestre N [--entidade CODIGO] [--municipio CODIGO]\n"
     "       [--versao VERSAO] [--saida PASTA] [--sem-receitas] [--sem-despesas]\n"
+    "       [--verificar]\n"
+    "--verificar: só confere se todo o movimento do período chega aos arquivos; não grava nada.\n"
     "Opções omitidas vêm do SIOPSZOPA.INI (a última escolha feita na janela).\n";
 
 } // namespace

@@ -70,6 +70,10 @@ QString parseGenerationOptions(const QStringList &args, bool withBimester, Gener
             o.despesas = false;
             continue;
         }
+        if (a == QLatin1String("--verificar")) {
+            o.verificar = true;
+            continue;
+        }
         const bool known = (withBimester && a == QLatin1String("--bimestre")) || a == QLatin1String("--entidade")
             || a == QLatin1String("--municipio") || a == QLatin1String("--versao") || a == QLatin1String("--saida");
         if (!known)
@@ -121,6 +125,7 @@ GenerationParams resolveParameters(const GenerationOptions &o, Tdm &dm, const QS
     p.folder = o.saida.value_or(ini.readString(section, QStringLiteral("CAMINHO")));
     p.revenue = o.receitas;
     p.expenses = o.despesas;
+    p.verifyOnly = o.verificar;
 
     // A scheduled run must not silently take the window's last choice.
     out << "Parâmetros:\n";
@@ -135,6 +140,8 @@ GenerationParams resolveParameters(const GenerationOptions &o, Tdm &dm, const QS
     printParameter(out, "Pasta de saída", p.folder, bool(o.saida), "--saida", parameterFile);
     out << "  Exportar: " << (p.revenue ? "receitas " : "") << (p.expenses ? "despesas" : "")
         << (!p.revenue && !p.expenses ? "nada" : "") << "\n";
+    if (p.verifyOnly)
+        out << "  Somente verificação (--verificar): nenhum arquivo será gravado.\n";
     out.flush();
     return p;
 }
@@ -145,6 +152,7 @@ int runGeneration(CliContext &context, TerminalRunUser &user, const std::functio
         Tdm dm(context.config);
         const RunOutcome outcome = body(dm);
         user.listFiles();
+        user.listFindings();
         switch (outcome) {
         case RunOutcome::Success:
             return 0;
@@ -159,6 +167,7 @@ int runGeneration(CliContext &context, TerminalRunUser &user, const std::functio
         return 3;
     } catch (const FatalStartupError &e) {
         user.listFiles();
+        user.listFindings();
         context.err << TerminalRunUser::asLines(e.text()) << '\n';
         // The terminal adds what the window's message leaves out.
         if (!e.database().isEmpty() || !e.cause().isEmpty())
@@ -166,10 +175,12 @@ int runGeneration(CliContext &context, TerminalRunUser &user, const std::functio
         return 3;
     } catch (const AppError &e) {
         user.listFiles();
+        user.listFindings();
         context.err << TerminalRunUser::asLines(translated(context.config, e)) << '\n';
         return 3;
     } catch (const std::exception &e) {
         user.listFiles();
+        user.listFindings();
         context.err << TerminalRunUser::asLines(QStringLiteral("O seguinte erro ocorreu.\rErro:") + QString::fromLocal8Bit(e.what()))
                     << '\n';
         return 3;

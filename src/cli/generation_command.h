@@ -18,6 +18,7 @@ struct GenerationOptions {
     std::optional<QString> entidade, municipio, versao, saida;
     bool receitas = true;
     bool despesas = true;
+    bool verificar = false;   // --verificar: only the reconciliation, no file written
     bool help = false;
 };
 

@@ -1,5 +1,7 @@
 #include "terminal_run_user.h"
 
+#include "generation/reconciliation.h"
+
 #include <QDate>
 #include <QDir>
 
@@ -27,7 +29,7 @@ void TerminalRunUser::message(const QString &text, FocusField) { say(text); }
 void TerminalRunUser::catalogueMissing(const QString &text) { say(text); }
 void TerminalRunUser::valueFileWarning(const QString &text) { say(text); }
 
-void TerminalRunUser::ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int)
+void TerminalRunUser::ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int Erros)
 {
     if (CONDICAO == QLatin1String("2")) {
         m_caption = ARQ;
@@ -40,7 +42,10 @@ void TerminalRunUser::ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICA
         : found                                          ? QStringLiteral("Gerado com Sucesso")
                                                          : QStringLiteral("Nenhuma Informação Encontrada");
     m_out << "Status: " << m_caption << " | " << (found ? QuantasLin : 0) << " linhas | "
-          << QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) << " | " << state << '\n';
+          << QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) << " | " << state;
+    if (Erros > 0)
+        m_out << " | " << Erros << (Erros == 1 ? " inconsistência" : " inconsistências");
+    m_out << '\n';
     m_out.flush();
 }
 
@@ -58,6 +63,20 @@ void TerminalRunUser::listFiles()
         m_out << "Arquivo: " << QDir::toNativeSeparators(path) << '\n';
     if (m_files.isEmpty())
         m_out << "Nenhum arquivo gerado.\n";
+    m_out.flush();
+}
+
+void TerminalRunUser::reportFinding(const QString &problem, const QString &solution)
+{
+    m_findingLines << errorLogLines(problem, QStringLiteral("P")) << errorLogLines(solution, QStringLiteral("S"));
+    ++m_findings;
+}
+
+void TerminalRunUser::listFindings()
+{
+    for (const QString &line : std::as_const(m_findingLines))
+        m_out << line << '\n';
+    m_out << m_findings << (m_findings == 1 ? " inconsistência\n" : " inconsistências\n");
     m_out.flush();
 }
 

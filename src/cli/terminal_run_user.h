@@ -20,6 +20,7 @@ public:
     void valueFileWarning(const QString &text) override;
     void clearStatus() override {}
     void ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int Erros) override;
+    void reportFinding(const QString &problem, const QString &solution) override;
     void setProgressMaximum(ProgressBar bar, int maximum) override;
     void setProgressPosition(ProgressBar bar, int position) override;
     void setStatusText(const QString &text) override;
@@ -32,6 +33,9 @@ public:
     // Lists every file the run wrote, one "Arquivo: " line each, or
     // "Nenhum arquivo gerado." when there is none.
     void listFiles();
+    // The reconciliation's findings as the error log shows them, then a last
+    // line "N inconsistências" (also with none).
+    void listFindings();
 
     // A message text as terminal lines ("\r\n" and "\r" become line feeds).
     static QString asLines(const QString &text);
@@ -49,4 +53,6 @@ private:
     QString m_statusText;
     int m_partMax = 0, m_partPos = 0, m_totalMax = 0, m_totalPos = 0;
     QStringList m_files;
+    QStringList m_findingLines;
+    int m_findings = 0;
 };

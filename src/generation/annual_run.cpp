@@ -31,6 +31,7 @@ RunOutcome AnnualRun::run(const AnnualParams &params)
 
 RunOutcome AnnualRun::execute(const AnnualParams &p)
 {
+    m_skeleton.setVerifyOnly(p.verifyOnly);
     const QString ano = m_dm.config().value(QStringLiteral("Ano"));
     m_skeleton.resetWindow();
 
@@ -148,6 +149,8 @@ RunOutcome AnnualRun::execute(const AnnualParams &p)
             return o;
     }
 
+    if (p.verifyOnly)
+        return RunOutcome::Success;
     m_user.message(QStringLiteral("Arquivos Gerados Com Sucesso!"), FocusField::None);
     return RunOutcome::Success;
 }

@@ -6,6 +6,7 @@
 #include "revenue_statements.h"
 #include "run_user.h"
 #include "value_file.h"
+#include "reconciliation_accounts.h"
 #include "value_file_lines.h"
 #include "db/data_module.h"
 #include "db/shared_ops.h"
@@ -44,6 +45,7 @@ RunOutcome BimonthlyRun::run(const BimonthlyParams &params)
 
 RunOutcome BimonthlyRun::execute(const BimonthlyParams &p)
 {
+    m_skeleton.setVerifyOnly(p.verifyOnly);
     const MemTable cliente = m_dm.qrCliente();
     const QString ano = cliente.rowCount() > 0 ? cliente.text(0, QStringLiteral("MEXER")).trimmed() : QString();
 
@@ -133,7 +135,7 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &p)
 
     if (p.revenue) {
         WaitWindowGuard wait(m_user);
-        const SectionPlan receita = plan(
+        SectionPlan receita = plan(
             Section::Receita, SiopsCatalogue::Kind::Receita2017, true, m_rec, &CRIA_XML_RECEITA,
             QStringLiteral("Receita da Administração Direta - Bimestral - Exercicio ") + ano,
             [&] {
@@ -146,6 +148,9 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &p)
                                                entity.with(followingDates(nextStart)));
             },
             &mergeRevenueFollowing, &receitaValueLines);
+        receita.files[0].accounts = [&](const QStringList &codes) {
+            return revenueAccounts(m_dm.Conexao(), m_dm.fragments(), bimesterDates, entity, codes);
+        };
         const RunOutcome o = m_skeleton.runSection(receita, entity);
         wait.hide();
         if (o != RunOutcome::Success)
@@ -154,16 +159,19 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &p)
 
     if (p.expenses) {
         WaitWindowGuard wait(m_user);
-        const SectionPlan despesa = plan(
+        SectionPlan despesa = plan(
             Section::Despesa, SiopsCatalogue::Kind::Despesa2017, false, m_des, &CRIA_XML_DESPESA,
             QStringLiteral("Despesas da Administração Direta - Bimestral - Exercicio ") + ano,
             [&] { return m_dm.Conexao().query(despesaBimesterStatement(entityForm), bimesterDates); },
             &mergeExpenseBimester, QStringLiteral("Despesas da Administração Direta - Exercicio ") + next,
             [&] { return m_dm.ConexaoSeg().query(despesaFollowingStatement(entityForm), followingDates(nextNovember)); },
             &mergeExpenseFollowing, &despesaValueLines);
+        despesa.files[0].accounts = [&](const QStringList &codes) {
+            return expenseAccounts(m_dm.Conexao(), bimesterDates, entity, codes);
+        };
         RunOutcome o = m_skeleton.runSection(despesa, entity);
         if (o == RunOutcome::Success) {
-            const SectionPlan subFuncao = plan(
+            SectionPlan subFuncao = plan(
                 Section::DespesaSub, SiopsCatalogue::Kind::DespesaSub2017, false, m_sub, &CRIA_XML_DESPESA_SUB,
                 QStringLiteral("Despeas da Administração Direta - Por SubFunção - Bimestral - Exercicio ") + ano,
                 [&] { return m_dm.Conexao().query(subFuncBimesterStatement(entityForm), bimesterDates); },
@@ -173,6 +181,9 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &p)
                     return m_dm.ConexaoSeg().query(subFuncFollowingStatement(entityForm), followingDates(nextNovember));
                 },
                 &mergeSubFuncFollowing, &subFuncValueLines);
+            subFuncao.files[0].accounts = [&](const QStringList &codes) {
+                return subFunctionAccounts(m_dm.Conexao(), bimesterDates, entity, codes);
+            };
             o = m_skeleton.runSection(subFuncao, entity);
         }
         wait.hide();
@@ -180,6 +191,8 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &p)
             return o;
     }
 
+    if (p.verifyOnly)
+        return RunOutcome::Success;
     m_user.message(QStringLiteral("Arquivos Gerados Com Sucesso!"), FocusField::None);
 
     if (p.printReport) {

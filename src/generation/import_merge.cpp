@@ -2,6 +2,7 @@
 
 #include "db/mem_table.h"
 #include "db/shared_ops.h"
+#include "errors/app_error.h"
 
 #include <QSet>
 #include <QStringList>
@@ -14,15 +15,15 @@ enum class Values { AsReturned, Rounded };
 // How one statement result flows into one import table.
 class Merge {
 public:
-    Merge(const MemTable &catalogue, const MemTable &result, const char *resultKey, MemTable &table,
-          const QVector<QPair<const char *, const char *>> &copies, CodeForm form, Values values)
+    Merge(const MemTable &catalogue, const MemTable &result, const MergeColumns &columns, MemTable &table,
+          CodeForm form, Values values)
         : m_catalogue(catalogue), m_cat(catalogue), m_result(result),
-          m_resultKey(result.requireField(QLatin1String(resultKey))), m_table(table),
+          m_resultKey(result.requireField(QLatin1String(columns.key))), m_table(table),
           m_tipo(table.requireField(QStringLiteral("TIPO"))), m_codigo(table.requireField(QStringLiteral("CODIGO"))),
           m_catec(table.fieldIndex(QStringLiteral("CATEC"))), m_chave(table.requireField(QStringLiteral("CHAVE"))),
           m_tag(table.requireField(QStringLiteral("TAG"))), m_form(form), m_values(values)
     {
-        for (const auto &[target, source] : copies)
+        for (const auto &[target, source] : columns.copies)
             m_copies.push_back({table.requireField(QLatin1String(target)), result.requireField(QLatin1String(source))});
     }
 
@@ -126,88 +127,102 @@ private:
 
 } // namespace
 
-int mergeRevenueBimester(const MemTable &catalogue, const MemTable &result, MemTable &table,
-                         const MergeProgress &progress)
+const MergeColumns &mergeColumns(MergeFunction merge)
 {
-    Merge merge(catalogue, result, "CODRE", table,
-                {{"VALOR1", "ORCADA_INICIAL"}, {"VALOR2", "ORCADA_ATUAL"}, {"VALOR3", "REALIZADO"},
-                 {"VALOR4", "DEDUCOES"}, {"VALOR5", "RENUNCIA"}, {"VALOR6", "FUNDEB"},
-                 {"VALOR11", "OUTRASORCINICIAL"}, {"VALOR12", "RENUNCIAINICIAL"}, {"VALOR13", "FUNDEBINICIAL"}},
-                CodeForm::Formatted, Values::AsReturned);
+    struct Entry {
+        MergeFunction merge;
+        MergeColumns columns;
+    };
+    static const Entry entries[] = {
+        {&mergeRevenueBimester, {"CODRE", {{"VALOR1", "ORCADA_INICIAL"}, {"VALOR2", "ORCADA_ATUAL"}, {"VALOR3", "REALIZADO"}, {"VALOR4", "DEDUCOES"}, {"VALOR5", "RENUNCIA"}, {"VALOR6", "FUNDEB"}, {"VALOR11", "OUTRASORCINICIAL"}, {"VALOR12", "RENUNCIAINICIAL"}, {"VALOR13", "FUNDEBINICIAL"}}}},
+        {&mergeRevenueFollowing, {"CODRE", {{"VALOR7", "ORCADA_INICIAL_ATUAL"}}}},
+        {&mergeExpenseBimester, {"CATEC", {{"VALOR1", "PREV_INICIAL"}, {"VALOR2", "PREV_ATUAL"}, {"VALOR3", "EMPENHADO"}, {"VALOR4", "LIQUIDADO"}, {"VALOR5", "PAGO"}}}},
+        {&mergeExpenseFollowing, {"CATEC", {{"VALOR7", "DOTACAO"}}}},
+        {&mergeSubFuncBimester, {"SUBFUNCAO", {{"VALOR1", "PREV_ATUAL"}, {"VALOR2", "EMPENHADO"}, {"VALOR3", "LIQUIDADO"}, {"VALOR4", "PAGO"}}}},
+        {&mergeSubFuncFollowing, {"SUBFUNCAO", {{"VALOR5", "DOTACAO"}}}},
+        {&mergeAnnualRevenueCurrent, {"CODRE", {{"VALOR1", "ORCADA_INICIAL_ANTERIOR"}, {"VALOR2", "REALIZADO_ANTERIOR"}}}},
+        {&mergeAnnualRevenueFollowing, {"CODRE", {{"VALOR3", "ORCADA_INICIAL_ATUAL"}}}},
+        {&mergeAnnualExpenseCurrent, {"CATEC", {{"VALOR1", "PREV_ATUAL"}, {"VALOR2", "EMPENHADO"}, {"VALOR3", "LIQUIDADO"}, {"VALOR4", "PAGO"}}}},
+        {&mergeAnnualExpenseFollowing, {"CATEC", {{"VALOR5", "DOTACAO"}}}},
+    };
+    for (const Entry &e : entries)
+        if (e.merge == merge)
+            return e.columns;
+    // The subfunction merges of the annual run are the bimester ones.
+    if (merge == &mergeAnnualSubFuncCurrent)
+        return mergeColumns(&mergeSubFuncBimester);
+    if (merge == &mergeAnnualSubFuncFollowing)
+        return mergeColumns(&mergeSubFuncFollowing);
+    throw GeneralError(QStringLiteral("merge without columns"));
+}
+
+int mergeRevenueBimester(const MemTable &catalogue, const MemTable &result, MemTable &table,
+         const MergeProgress &progress)
+{
+    Merge merge(catalogue, result, mergeColumns(&mergeRevenueBimester), table, CodeForm::Formatted, Values::AsReturned);
     return merge.appendMatches(progress, false);
 }
 
 int mergeRevenueFollowing(const MemTable &catalogue, const MemTable &result, MemTable &table,
-                          const MergeProgress &progress)
+         const MergeProgress &progress)
 {
-    Merge merge(catalogue, result, "CODRE", table, {{"VALOR7", "ORCADA_INICIAL_ATUAL"}}, CodeForm::Formatted,
-                Values::AsReturned);
+    Merge merge(catalogue, result, mergeColumns(&mergeRevenueFollowing), table, CodeForm::Formatted, Values::AsReturned);
     return merge.setOrAppend(progress);
 }
 
 int mergeExpenseBimester(const MemTable &catalogue, const MemTable &result, MemTable &table,
-                         const MergeProgress &progress)
+         const MergeProgress &progress)
 {
-    Merge merge(catalogue, result, "CATEC", table,
-                {{"VALOR1", "PREV_INICIAL"}, {"VALOR2", "PREV_ATUAL"}, {"VALOR3", "EMPENHADO"},
-                 {"VALOR4", "LIQUIDADO"}, {"VALOR5", "PAGO"}},
-                CodeForm::Formatted, Values::Rounded);
+    Merge merge(catalogue, result, mergeColumns(&mergeExpenseBimester), table, CodeForm::Formatted, Values::Rounded);
     return merge.appendMatches(progress, true);
 }
 
 int mergeExpenseFollowing(const MemTable &catalogue, const MemTable &result, MemTable &table,
-                          const MergeProgress &progress)
+         const MergeProgress &progress)
 {
-    Merge merge(catalogue, result, "CATEC", table, {{"VALOR7", "DOTACAO"}}, CodeForm::Formatted, Values::Rounded);
+    Merge merge(catalogue, result, mergeColumns(&mergeExpenseFollowing), table, CodeForm::Formatted, Values::Rounded);
     return merge.setOrAppend(progress);
 }
 
 int mergeSubFuncBimester(const MemTable &catalogue, const MemTable &result, MemTable &table,
-                         const MergeProgress &progress)
+         const MergeProgress &progress)
 {
-    Merge merge(catalogue, result, "SUBFUNCAO", table,
-                {{"VALOR1", "PREV_ATUAL"}, {"VALOR2", "EMPENHADO"}, {"VALOR3", "LIQUIDADO"}, {"VALOR4", "PAGO"}},
-                CodeForm::AsIs, Values::Rounded);
+    Merge merge(catalogue, result, mergeColumns(&mergeSubFuncBimester), table, CodeForm::AsIs, Values::Rounded);
     return merge.appendMatches(progress, false);
 }
 
 int mergeSubFuncFollowing(const MemTable &catalogue, const MemTable &result, MemTable &table,
-                          const MergeProgress &progress)
+         const MergeProgress &progress)
 {
-    Merge merge(catalogue, result, "SUBFUNCAO", table, {{"VALOR5", "DOTACAO"}}, CodeForm::AsIs, Values::Rounded);
+    Merge merge(catalogue, result, mergeColumns(&mergeSubFuncFollowing), table, CodeForm::AsIs, Values::Rounded);
     return merge.setOrAppend(progress);
 }
 
 int mergeAnnualRevenueCurrent(const MemTable &catalogue, const MemTable &result, MemTable &table,
-                              const MergeProgress &progress)
+         const MergeProgress &progress)
 {
-    Merge merge(catalogue, result, "CODRE", table,
-                {{"VALOR1", "ORCADA_INICIAL_ANTERIOR"}, {"VALOR2", "REALIZADO_ANTERIOR"}}, CodeForm::AsIs,
-                Values::AsReturned);
+    Merge merge(catalogue, result, mergeColumns(&mergeAnnualRevenueCurrent), table, CodeForm::AsIs, Values::AsReturned);
     return merge.appendMatches(progress, false);
 }
 
 int mergeAnnualRevenueFollowing(const MemTable &catalogue, const MemTable &result, MemTable &table,
-                                const MergeProgress &progress)
+         const MergeProgress &progress)
 {
-    Merge merge(catalogue, result, "CODRE", table, {{"VALOR3", "ORCADA_INICIAL_ATUAL"}}, CodeForm::AsIs,
-                Values::AsReturned);
+    Merge merge(catalogue, result, mergeColumns(&mergeAnnualRevenueFollowing), table, CodeForm::AsIs, Values::AsReturned);
     return merge.setOrAppend(progress);
 }
 
 int mergeAnnualExpenseCurrent(const MemTable &catalogue, const MemTable &result, MemTable &table,
-                              const MergeProgress &progress)
+         const MergeProgress &progress)
 {
-    Merge merge(catalogue, result, "CATEC", table,
-                {{"VALOR1", "PREV_ATUAL"}, {"VALOR2", "EMPENHADO"}, {"VALOR3", "LIQUIDADO"}, {"VALOR4", "PAGO"}},
-                CodeForm::AsIs, Values::Rounded);
+    Merge merge(catalogue, result, mergeColumns(&mergeAnnualExpenseCurrent), table, CodeForm::AsIs, Values::Rounded);
     return merge.appendMatches(progress, true);
 }
 
 int mergeAnnualExpenseFollowing(const MemTable &catalogue, const MemTable &result, MemTable &table,
-                                const MergeProgress &progress)
+         const MergeProgress &progress)
 {
-    Merge merge(catalogue, result, "CATEC", table, {{"VALOR5", "DOTACAO"}}, CodeForm::AsIs, Values::Rounded);
+    Merge merge(catalogue, result, mergeColumns(&mergeAnnualExpenseFollowing), table, CodeForm::AsIs, Values::Rounded);
     return merge.setOrAppend(progress);
 }
 

@@ -2,6 +2,9 @@
 
 #include "merge_support.h"
 
+#include <QPair>
+#include <QVector>
+
 class MemTable;
 
 // The merges that fill the import tables from a statement result, walking the
@@ -10,6 +13,17 @@ class MemTable;
 // exact code; result codes that no catalogue row names are not exported.
 // Each returns the number of lines it appended or updated; progress (may be
 // empty) is called after every catalogue row.
+
+using MergeFunction = int (*)(const MemTable &catalogue, const MemTable &result, MemTable &table,
+                              const MergeProgress &progress);
+
+// The statement columns a merge reads: the code it looks up in the catalogue
+// and, per value, the import-table column it fills from a result column.
+struct MergeColumns {
+    const char *key;
+    QVector<QPair<const char *, const char *>> copies;   // {import column, result column}
+};
+const MergeColumns &mergeColumns(MergeFunction merge);
 
 // Revenue, bimester: one appended row per matching catalogue row; values
 // copied as returned (an unset sum stays unset).

@@ -1,5 +1,6 @@
 #include "run_skeleton.h"
 
+#include "reconciliation.h"
 #include "run_user.h"
 #include "value_file.h"
 #include "value_file_lines.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -97,6 +99,7 @@ RunOutcome RunSkeleton::run(const std::function<RunOutcome()> &body, const QStri
     m_totalMaximum = 0;
     m_totalPosition = 0;
     RunOutcome outcome;
+    m_findings = 0;
     try {
         m_user.runStarted();
         outcome = body();
@@ -177,6 +180,8 @@ bool RunSkeleton::checkMunicipality(const QString &municipality)
 
 void RunSkeleton::writeParameterFile(const GenerationParams &p, const QString &versionKey)
 {
+    if (m_verifyOnly)
+        return;
     const IniFile ini(folderD() + QStringLiteral("SIOPSZOPA.INI"));
     ini.writeString(kParameterSection, QStringLiteral("EMPRESA"), p.entity);
     ini.writeString(kParameterSection, QStringLiteral("NOME"), p.entityName);
@@ -211,11 +216,15 @@ RunOutcome RunSkeleton::runSection(const SectionPlan &plan, const EntityChoice &
 
     // An empty catalogue is a section with no rows: its table is rebuilt
     // empty, so neither the report nor a value file shows an earlier run's rows.
-    try {
-        m_user.fileWritten(plan.create());
-    } catch (const FileWriteError &e) {
-        m_user.valueFileWarning(fileFailureText(e.text()));
-        return RunOutcome::ValueFileFailed;
+    if (m_verifyOnly) {
+        plan.table->clearRows();
+    } else {
+        try {
+            m_user.fileWritten(plan.create());
+        } catch (const FileWriteError &e) {
+            m_user.valueFileWarning(fileFailureText(e.text()));
+            return RunOutcome::ValueFileFailed;
+        }
     }
     int lines = 0;
     for (const SectionFile &file : plan.files)
@@ -223,6 +232,8 @@ RunOutcome RunSkeleton::runSection(const SectionPlan &plan, const EntityChoice &
             return RunOutcome::ValueFileFailed;
 
     MemTable &table = *plan.table;
+    if (m_verifyOnly)
+        return RunOutcome::Success;
     if (table.isEmpty()) {
         // A file of this name from an earlier run must not pass for this one's.
         if (!removeValueFile(plan.valueFile)) {
@@ -260,20 +271,55 @@ bool RunSkeleton::fillFile(const SectionPlan &plan, const MemTable &catalogue, c
         m_user.setProgressPosition(ProgressBar::GParte, walked);
         m_user.processEvents();
     });
+    const int findings = reconcile(plan, file, catalogue, result);
 
-    try {
-        saveImportTable(*plan.table, file.path);
-    } catch (const FileWriteError &e) {
-        m_user.ESCREVE_ESTATUS(QString(), QStringLiteral("4"), lines, 1);
-        m_user.valueFileWarning(fileFailureText(e.text()));
-        return false;
+    if (!m_verifyOnly) {
+        try {
+            saveImportTable(*plan.table, file.path);
+        } catch (const FileWriteError &e) {
+            m_user.ESCREVE_ESTATUS(QString(), QStringLiteral("4"), lines, findings + 1);
+            m_user.valueFileWarning(fileFailureText(e.text()));
+            return false;
+        }
+        m_user.fileWritten(file.path);
     }
-    m_user.fileWritten(file.path);
     const QString state = plan.table->isEmpty() ? QStringLiteral("3") : QStringLiteral("1");
     // Later saves past the maximum keep the bar full.
     m_totalPosition = std::min(m_totalPosition + 1, m_totalMaximum);
     m_user.setProgressPosition(ProgressBar::GTodos, m_totalPosition);
-    m_user.ESCREVE_ESTATUS(QString(), state, lines, 0);
+    m_user.ESCREVE_ESTATUS(QString(), state, lines, findings);
     m_user.processEvents();
     return true;
+}
+
+int RunSkeleton::reconcile(const SectionPlan &plan, const SectionFile &file, const MemTable &catalogue,
+                           const MemTable &result)
+{
+    const FileCheck check = checkFile(catalogue, result, *plan.table, mergeColumns(file.merge));
+    if (check.dropped.isEmpty() && check.differences.isEmpty())
+        return 0;
+    std::optional<MemTable> accounts;
+    if (file.accounts && !check.dropped.isEmpty()) {
+        QStringList codes;
+        for (const FileCheck::Dropped &d : check.dropped)
+            codes << d.code;
+        accounts = file.accounts(codes);
+    }
+    FindingContext context;
+    context.caption = file.caption;
+    context.catalogueFile = SiopsCatalogue::fileName(plan.catalogue);
+    context.valueFile = QFileInfo(plan.valueFile).fileName();
+    switch (plan.catalogue) {
+    case SiopsCatalogue::Kind::Receita2017:
+    case SiopsCatalogue::Kind::Receita2016: context.kind = FindingContext::Kind::Revenue; break;
+    case SiopsCatalogue::Kind::Despesa2017:
+    case SiopsCatalogue::Kind::Despesa2016: context.kind = FindingContext::Kind::Expense; break;
+    case SiopsCatalogue::Kind::DespesaSub2017:
+    case SiopsCatalogue::Kind::DespesaSub2016: context.kind = FindingContext::Kind::SubFunction; break;
+    }
+    const QVector<Finding> findings = findingsOf(check, context, accounts ? &*accounts : nullptr);
+    for (const Finding &f : findings)
+        m_user.reportFinding(f.problem, f.solution);
+    m_findings += int(findings.size());
+    return int(findings.size());
 }

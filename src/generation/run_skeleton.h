@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import_merge.h"
 #include "import_tables.h"
 #include "merge_support.h"
 #include "db/fb_connection.h"
@@ -24,6 +25,7 @@ struct GenerationParams {
     QString folder;            // folder of the value files, as typed
     bool revenue = true;       // "Exportar Receitas"
     bool expenses = true;      // "Exportar Despesas"
+    bool verifyOnly = false;   // only the reconciliation: no file written
 };
 
 // How a run ended when it did not throw.
@@ -47,15 +49,15 @@ struct EntityChoice {
     void keep(MemTable &result) const;
 };
 
-using MergeFunction = int (*)(const MemTable &catalogue, const MemTable &result, MemTable &table,
-                              const MergeProgress &progress);
-
 // One fill of a section's import table from one statement, then its save.
 struct SectionFile {
     QString caption;                    // status entry and lblStatus
     std::function<MemTable()> open;     // runs the statement
     MergeFunction merge;
     QString path;                       // the import table file saved afterwards
+    // The local accounts behind codes the catalogue does not name (see
+    // reconciliation_accounts.h); empty where the findings name codes only.
+    std::function<MemTable(const QStringList &codes)> accounts = {};
 };
 
 // How one catalogue's section is produced.
@@ -115,6 +117,14 @@ public:
     void setTotalMaximum(int maximum);
     RunOutcome runSection(const SectionPlan &plan, const EntityChoice &entity);
 
+    // Only the reconciliation: the statements run and their findings are
+    // reported, but no file is written (neither the parameter file nor the
+    // import tables and value files).
+    void setVerifyOnly(bool verifyOnly) { m_verifyOnly = verifyOnly; }
+    bool verifyOnly() const { return m_verifyOnly; }
+    // Findings reported since the run started.
+    int findings() const { return m_findings; }
+
     QString folderD() const;
     static QString catalogueMissingText();
 
@@ -122,9 +132,14 @@ private:
     bool fillFile(const SectionPlan &plan, const MemTable &catalogue, const SectionFile &file,
                   const EntityChoice &entity, int &lines);
     void finalStep();
+    // Compares the file's statement rows with the import table after the
+    // merge and reports what did not reach it; returns the findings' count.
+    int reconcile(const SectionPlan &plan, const SectionFile &file, const MemTable &catalogue, const MemTable &result);
 
     Tdm &m_dm;
     RunUser &m_user;
     int m_totalMaximum = 0;
     int m_totalPosition = 0;
+    bool m_verifyOnly = false;
+    int m_findings = 0;
 };

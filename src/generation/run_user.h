@@ -47,6 +47,10 @@ public:
     // found"; any other value fills the current entry with QuantasLin, today's
     // date and Erros and sets its state to CONDICAO. ARQ is only used with "2".
     virtual void ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int Erros) = 0;
+    // A finding of the reconciliation: money of the period that a file does
+    // not carry. The window writes a PROBLEMA and a SOLUCAO block to its error
+    // log; the terminal lists the findings after the run.
+    virtual void reportFinding(const QString &problem, const QString &solution) = 0;
 
     virtual void setProgressMaximum(ProgressBar bar, int maximum) = 0;
     // Never above the bar's maximum (the run holds it there).

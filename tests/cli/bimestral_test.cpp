@@ -79,17 +79,19 @@ TEST_F(Bimestral, GeneratesTheFilesAndListsThem)
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     EXPECT_EQ(lines.filter(QStringLiteral("Status: ")),
               QStringList({QStringLiteral("Status: Receita da Administração Direta - Bimestral - Exercicio 2017 | 11 linhas | ")
-                               + today + QStringLiteral(" | Gerado com Sucesso"),
+                               + today + QStringLiteral(" | Gerado com Sucesso | 3 inconsistências"),
                            QStringLiteral("Status: Despesas da Administração Direta - Bimestral - Exercicio 2017 | 6 linhas | ")
-                               + today + QStringLiteral(" | Gerado com Sucesso"),
+                               + today + QStringLiteral(" | Gerado com Sucesso | 2 inconsistências"),
                            QStringLiteral("Status: Despeas da Administração Direta - Por SubFunção - Bimestral - Exercicio 2017 | 4 linhas | ")
-                               + today + QStringLiteral(" | Gerado com Sucesso")}));
+                               + today + QStringLiteral(" | Gerado com Sucesso | 2 inconsistências")}));
     // The parameters in force come first, each with where it came from.
     EXPECT_EQ(lines.value(0), QStringLiteral("Parâmetros:"));
     EXPECT_TRUE(lines.contains(QStringLiteral("  Município: 431234  (opção --municipio)"))) << qPrintable(r.out);
-    // The parameter file, six import tables and three value files, each listed once, at the end.
+    // The parameter file, six import tables and three value files, each listed
+    // once, then the reconciliation's findings and their count.
     EXPECT_EQ(lines.filter(QStringLiteral("Arquivo: ")).size(), 10);
-    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Arquivo: ")));
+    EXPECT_EQ(lines.filter(QStringLiteral(" PROBLEMA ")).size(), 7);
+    EXPECT_EQ(lines.last(), QStringLiteral("7 inconsistências"));
     const QString revenue = QStringLiteral("EXP_17_M431234_1714130_Receita.IMPT");
     EXPECT_TRUE(lines.contains(QStringLiteral("Arquivo: ") + QDir::toNativeSeparators(output + revenue)));
     EXPECT_EQ(bytes(output + revenue), bytes(kGolden + QStringLiteral("/bimestre2/") + revenue));
@@ -138,9 +140,9 @@ TEST_F(Bimestral, RefusalIsStatusOneWithItsMessage)
     const Outcome r = runBimestral(s_root, {"--bimestre", "2", "--municipio", " ", "--versao", "1.3.0", "--saida", output});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, QStringLiteral("Informe o Código do Município, Antes de Gerar o Arquivo!\n"));
-    // Only the parameter file was written.
+    // Only the parameter file was written; nothing was reconciled.
     EXPECT_TRUE(r.out.endsWith(QStringLiteral("Arquivo: ") + QDir::toNativeSeparators(parameterFile())
-                               + QLatin1Char('\n'))) << qPrintable(r.out);
+                               + QStringLiteral("\n0 inconsistências\n"))) << qPrintable(r.out);
     EXPECT_EQ(r.out.count(QStringLiteral("Arquivo: ")), 1);
 }
 

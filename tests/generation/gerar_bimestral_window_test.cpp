@@ -11,6 +11,7 @@
 #include "errors/app_error.h"
 #include "errors/siops_application.h"
 #include "generation/ui/bimonthly_report.h"
+#include "generation/ui/error_report.h"
 #include "generation/ui/erros_window.h"
 #include "generation/ui/gerar_bimestral_window.h"
 #include "generation/ui/help_window.h"
@@ -215,12 +216,14 @@ TEST_F(GerarBimestral, SixthBimesterRunFillsTheStatusListAndWritesWhatSiopsGerar
 
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     const QList<QStringList> expected{
-        {"Receita da Administração Direta - Bimestral - Exercicio 2017", "11", today, "0"},
-        {"Receita da Administração Direta - Exercicio 2018", "12", today, "0"},
-        {"Despesas da Administração Direta - Bimestral - Exercicio 2017", "6", today, "0"},
-        {"Despesas da Administração Direta - Exercicio 2018", "7", today, "0"},
-        {"Despeas da Administração Direta - Por SubFunção - Bimestral - Exercicio 2017", "4", today, "0"},
-        {"Despesas da Administração Direta - Por SubFunção - Exercicio 2018", "5", today, "0"},
+        // "Erros": the money each file leaves out (uncoded accounts, codes and a
+        // subfunction no catalogue names) and the totals that differ for it.
+        {"Receita da Administração Direta - Bimestral - Exercicio 2017", "11", today, "3"},
+        {"Receita da Administração Direta - Exercicio 2018", "12", today, "3"},
+        {"Despesas da Administração Direta - Bimestral - Exercicio 2017", "6", today, "2"},
+        {"Despesas da Administração Direta - Exercicio 2018", "7", today, "2"},
+        {"Despeas da Administração Direta - Por SubFunção - Bimestral - Exercicio 2017", "4", today, "2"},
+        {"Despesas da Administração Direta - Por SubFunção - Exercicio 2018", "5", today, "2"},
     };
     ASSERT_EQ(w->lstStatus->topLevelItemCount(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
@@ -233,7 +236,14 @@ TEST_F(GerarBimestral, SixthBimesterRunFillsTheStatusListAndWritesWhatSiopsGerar
     EXPECT_EQ(w->GTodos->value(), 0);
     EXPECT_EQ(w->lblStatus->text(), QString());
     EXPECT_TRUE(w->btnGeraArq->isEnabled());
-    EXPECT_FALSE(w->btnVisualizar->isVisible());
+    // The fixture leaves money out of the files: the log says where, and
+    // "Visualizar Erros" appears.
+    EXPECT_TRUE(w->btnVisualizar->isVisible());
+    EXPECT_EQ(w->Memo1->toPlainText().count(QStringLiteral(" PROBLEMA ")), 14);
+    EXPECT_TRUE(w->Memo1->toPlainText().contains(
+        QStringLiteral("  Ficha 15 - 1610.01.00 - Serviços Administrativos e Comerciais: Previsão\n"
+                       "  inicial 15.000,00; Realizado 15.315,00\n")))
+        << qPrintable(w->Memo1->toPlainText());
 
     // The value files are the expected ones, byte for byte.
     const QString golden = kGolden + QStringLiteral("/bimestre6/");
@@ -248,6 +258,9 @@ TEST_F(GerarBimestral, SixthBimesterRunFillsTheStatusListAndWritesWhatSiopsGerar
         const auto report = buildBimonthlyReport(w->run().cdsGERAR_REC(), w->run().cdsGERAR_DES(),
                                                  w->run().cdsGERAR_DES_SUB());
         EXPECT_TRUE(report->pageImage(0, 110).save(QDir(dir).filePath(QStringLiteral("relatorio_bimestral.png"))));
+        const auto erros = buildErrorReport(ErrorReportHeader::fromCliente(inst().dm->qrCliente()),
+                                            w->Memo1->toPlainText());
+        EXPECT_TRUE(erros->pageImage(0, 110).save(QDir(dir).filePath(QStringLiteral("erros.png"))));
     }
 
     // siops-gerar on the same parameters writes the same files and entries.
@@ -279,8 +292,13 @@ TEST_F(GerarBimestral, SixthBimesterRunFillsTheStatusListAndWritesWhatSiopsGerar
         if (line.startsWith(QStringLiteral("Status: ")))
             gerarEntries << line.mid(8);
     for (const QStringList &e : expected)
-        windowEntries << QStringLiteral("%1 | %2 linhas | %3 | Gerado com Sucesso").arg(e[0], e[1], e[2]);
+        windowEntries << QStringLiteral("%1 | %2 linhas | %3 | Gerado com Sucesso | %4 inconsistências")
+                             .arg(e[0], e[1], e[2], e[3]);
     EXPECT_EQ(windowEntries, gerarEntries);
+    // The same findings, in the same words, as the window's log.
+    QString gerarLog = out.mid(out.indexOf(QStringLiteral("=== PROBLEMA")) - 19);
+    gerarLog.chop(QStringLiteral("\n14 inconsistências\n").size());
+    EXPECT_EQ(w->Memo1->toPlainText(), gerarLog);
 }
 
 TEST_F(GerarBimestral, GerarArquivosIsDisabledWhileTheRunIsInProgress)

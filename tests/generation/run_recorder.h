@@ -20,10 +20,16 @@ public:
         QString caption;
         QString state;   // the last CONDICAO given to the entry
         int lines = -1;  // -1 until the entry is completed
+        int errors = 0;  // the "Erros" column
+    };
+    struct Finding {
+        QString problem;
+        QString solution;
     };
 
     QVector<Message> messages;
     QVector<Status> statuses;
+    QVector<Finding> findings;
     QStringList filesWritten;
     QStringList statusTexts;
     int started = 0;
@@ -65,15 +71,21 @@ public:
         statuses.clear();
         clearedStatus = true;
     }
-    void ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int) override
+    void ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int Erros) override
     {
         if (CONDICAO == QLatin1String("2")) {
             statuses.push_back({ARQ, CONDICAO, -1});
         } else if (!statuses.isEmpty()) {
             statuses.last().state = CONDICAO;
-            if (CONDICAO != QLatin1String("3"))
+            if (CONDICAO != QLatin1String("3")) {
                 statuses.last().lines = QuantasLin;
+                statuses.last().errors = Erros;
+            }
         }
+    }
+    void reportFinding(const QString &problem, const QString &solution) override
+    {
+        findings.push_back({problem, solution});
     }
     void setProgressMaximum(ProgressBar bar, int maximum) override
     {

@@ -1,19 +1,14 @@
 #include "error_log.h"
 
+#include "generation/reconciliation.h"
+
 #include <QFont>
 #include <QPlainTextEdit>
 
 void ESCREVE_ERRO(QPlainTextEdit *Memo1, const QString &MSG, const QString &TIPO)
 {
-    if (TIPO == QLatin1String("P")) {
-        Memo1->appendPlainText(QString(22, QLatin1Char('=')) + QStringLiteral(" PROBLEMA ") + QString(35, QLatin1Char('=')));
-        Memo1->appendPlainText(MSG);
-    } else if (TIPO == QLatin1String("S")) {
-        Memo1->appendPlainText(QStringLiteral("SOLUCAO: ") + QString(58, QLatin1Char('-')));
-        Memo1->appendPlainText(MSG);
-        Memo1->appendPlainText(QString(67, QLatin1Char('-')));
-        Memo1->appendPlainText(QString());
-    }
+    for (const QString &line : errorLogLines(MSG, TIPO))
+        Memo1->appendPlainText(line);
 }
 
 void useCourierNew(QPlainTextEdit *memo)

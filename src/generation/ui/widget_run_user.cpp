@@ -36,6 +36,8 @@ void WidgetRunUser::runFinished()
     m_window.m_running = false;
     m_window.btnGeraArq->setEnabled(true);
     m_window.btnVisualizar->setEnabled(true);
+    // The error log is worth a look only when the run wrote to it.
+    m_window.btnVisualizar->setVisible(!m_window.Memo1->document()->isEmpty());
     m_window.btnEntidade->setEnabled(true);
     m_window.btnAbrir->setEnabled(true);
     m_window.setProperty("workInProgress", false);
@@ -56,6 +58,12 @@ void WidgetRunUser::catalogueMissing(const QString &text)
 void WidgetRunUser::valueFileWarning(const QString &text)
 {
     showMessage(&m_window, QStringLiteral("Aviso"), text, MessageIcon::Warning);
+}
+
+void WidgetRunUser::reportFinding(const QString &problem, const QString &solution)
+{
+    m_window.ESCREVE_ERRO(problem, QStringLiteral("P"));
+    m_window.ESCREVE_ERRO(solution, QStringLiteral("S"));
 }
 
 void WidgetRunUser::clearStatus()

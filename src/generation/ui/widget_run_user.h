@@ -22,6 +22,7 @@ public:
     void valueFileWarning(const QString &text) override;
     void clearStatus() override;
     void ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int Erros) override;
+    void reportFinding(const QString &problem, const QString &solution) override;
     void setProgressMaximum(ProgressBar bar, int maximum) override;
     void setProgressPosition(ProgressBar bar, int position) override;
     void setStatusText(const QString &text) override;

@@ -1,0 +1,111 @@
+#include "reconciliation_accounts.h"
+
+#include "sql_text.h"
+#include "db/fb_connection.h"
+#include "db/state_fragments.h"
+
+namespace {
+
+// "(X IS NULL OR X = '' OR X IN (:C0, :C1))", with the codes bound.
+QString codeCondition(const QString &column, const QStringList &codes, SqlParams &params)
+{
+    QStringList tests;
+    QStringList named;
+    for (const QString &code : codes) {
+        if (code.isEmpty()) {
+            tests << column + QStringLiteral(" IS NULL") << column + QStringLiteral(" = ''");
+            continue;
+        }
+        const QString name = QStringLiteral("C%1").arg(named.size());
+        named << QLatin1Char(':') + name;
+        params.append({name, code});
+    }
+    if (!named.isEmpty())
+        tests << column + QStringLiteral(" IN (") + named.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return QLatin1Char('(') + tests.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+// CONTA, CONTA_LOCAL and the amounts, from a result whose first columns are
+// the code and the parts of the account's name.
+MemTable named(const MemTable &result, int nameParts, const std::function<QString(const MemTable &, int)> &label)
+{
+    QVector<FieldDef> fields{{QStringLiteral("CONTA"), FieldType::String, 25},
+                             {QStringLiteral("CONTA_LOCAL"), FieldType::String, 200}};
+    for (int f = 1 + nameParts; f < result.fieldCount(); ++f)
+        fields << FieldDef{result.fields()[f].name, FieldType::Float, 0};
+    MemTable out(fields);
+    for (int r = 0; r < result.rowCount(); ++r) {
+        MemTable::Row row{result.value(r, 0).toString(), label(result, r)};
+        for (int f = 1 + nameParts; f < result.fieldCount(); ++f)
+            row << result.value(r, f);
+        out.appendRow(row);
+    }
+    return out;
+}
+
+} // namespace
+
+MemTable revenueAccounts(FbConnection &db, const StateFragments &uf, const SqlParams &dates,
+                         const EntityChoice &entity, const QStringList &codes)
+{
+    SqlParams params = entity.with(dates);
+    QStringList s{
+        QStringLiteral("SELECT R.CONTA_SIOPS_2016, R.FICHA, R.CODRE, T.NOMRE, A.ORCADA_INICIAL, A.ATUAL"),
+        QStringLiteral("FROM RECEITA_NIVEL(:DATAINI,:DATAFIM) A"),
+        QStringLiteral("INNER JOIN RECDIS R ON R.FICHA = A.FICHA"),
+        QStringLiteral("INNER JOIN RECTAB T ON T.CODRE = R.CODRE"),
+        QStringLiteral("WHERE (R.EXTRA = 'N') AND ") + uf.FiltroDeducaoUF,
+    };
+    if (entity.entityForm)
+        s << QStringLiteral("AND R.EMPRESA = :EMPRESA");
+    s << QStringLiteral("AND (A.ORCADA_INICIAL <> 0 OR A.MES <> 0)")
+      << QStringLiteral("AND ") + codeCondition(QStringLiteral("R.CONTA_SIOPS_2016"), codes, params)
+      << QStringLiteral("ORDER BY R.CODRE, R.FICHA");
+    return named(db.query(joinSql(s), params), 3, [](const MemTable &t, int r) {
+        return QStringLiteral("Ficha %1 - %2 - %3").arg(t.value(r, 1).toString(), t.value(r, 2).toString(),
+                                                       t.value(r, 3).toString());
+    });
+}
+
+MemTable expenseAccounts(FbConnection &db, const SqlParams &dates, const EntityChoice &entity,
+                         const QStringList &codes)
+{
+    SqlParams params = entity.with(dates);
+    QStringList s{
+        QStringLiteral("SELECT C.CONTA_SIOPS_2016, C.CATEC, C.NOME, SUM(A.DOTAC) AS DOTAC, SUM(A.EMPATUAL) AS EMPATUAL"),
+        QStringLiteral("FROM DESPESA_NIVEL(:DATAINI,:DATAFIM) A"),
+        QStringLiteral("INNER JOIN DESDIS D ON D.FICHA = A.FICHA"),
+        QStringLiteral("INNER JOIN TABCATEC C ON C.CATEC = A.CATEC"),
+        QStringLiteral("WHERE (D.EXTRA = 'N') AND (D.FUNCAO LIKE '10%')"),
+    };
+    if (entity.entityForm)
+        s << QStringLiteral("AND D.EMPRESA = :EMPRESA");
+    s << QStringLiteral("AND ") + codeCondition(QStringLiteral("C.CONTA_SIOPS_2016"), codes, params)
+      << QStringLiteral("GROUP BY 1, 2, 3")
+      << QStringLiteral("HAVING SUM(A.DOTAC) <> 0 OR SUM(A.EMPATUAL) <> 0 OR SUM(A.LIQATUAL) <> 0 "
+                        "OR SUM(A.PAGOATUAL) <> 0")
+      << QStringLiteral("ORDER BY 2");
+    return named(db.query(joinSql(s), params), 2, [](const MemTable &t, int r) {
+        return t.value(r, 1).toString() + QStringLiteral(" - ") + t.value(r, 2).toString();
+    });
+}
+
+MemTable subFunctionAccounts(FbConnection &db, const SqlParams &dates, const EntityChoice &entity,
+                             const QStringList &codes)
+{
+    SqlParams params = entity.with(dates);
+    QStringList s{
+        QStringLiteral("SELECT D.SUBFUNCAO, D.FICHA, D.CATEC, A.DOTAC, A.EMPATUAL"),
+        QStringLiteral("FROM DESPESA_NIVEL(:DATAINI,:DATAFIM) A"),
+        QStringLiteral("INNER JOIN DESDIS D ON D.FICHA = A.FICHA"),
+        QStringLiteral("WHERE (D.EXTRA = 'N') AND (D.FUNCAO LIKE '10%')"),
+    };
+    if (entity.entityForm)
+        s << QStringLiteral("AND D.EMPRESA = :EMPRESA");
+    s << QStringLiteral("AND (A.DOTAC <> 0 OR A.EMPATUAL <> 0 OR A.LIQATUAL <> 0 OR A.PAGOATUAL <> 0)")
+      << QStringLiteral("AND ") + codeCondition(QStringLiteral("D.SUBFUNCAO"), codes, params)
+      << QStringLiteral("ORDER BY D.FICHA");
+    return named(db.query(joinSql(s), params), 2, [](const MemTable &t, int r) {
+        return QStringLiteral("Ficha %1 - elemento %2").arg(t.value(r, 1).toString(), t.value(r, 2).toString());
+    });
+}
