@@ -11,6 +11,7 @@
 #include "config/installation_config.h"
 #include "db/data_module.h"
 #include "generation/bimonthly_run.h"
+#include "generation/reconciliation_accounts.h"
 #include "generation/expense_statements.h"
 #include "generation/revenue_statements.h"
 #include "generation/run_user.h"
@@ -183,6 +184,23 @@ int main(int argc, char *argv[])
     std::printf("razão geração / instruções de início:         %.3f (meta <= 0,15, objetivo 0,1)\n", run / literal);
     std::printf("páginas lidas (fetches), instrução de receita do bimestre: de início %lld, do programa %lld\n",
                 revenueFetches(dm, RevenueForm::Reference), revenueFetches(dm, RevenueForm::Program));
+
+    // The reconciliation's own database work: the accounts behind the codes
+    // this municipality leaves out of the files (the in-memory comparison of
+    // the statements with the import tables is negligible beside it).
+    const QDate from(2017, 1, 1), to(2017, 12, 31);
+    const SqlParams dates{{QStringLiteral("DATAINI"), from}, {QStringLiteral("DATAFIM"), to}};
+    std::vector<double> accounts;
+    for (int i = 0; i < 2; ++i) {
+        QElapsedTimer t;
+        t.start();
+        revenueAccounts(dm.Conexao(), dm.fragments(), dates, EntityChoice{}, {QString(), QStringLiteral("1722990000")});
+        expenseAccounts(dm.Conexao(), EntityChoice{}, {QString()});
+        subFunctionAccounts(dm.Conexao(), EntityChoice{}, {QStringLiteral("122")});
+        accounts.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("reconciliação: contas dos códigos que ficam fora: %.1f ms (%.1f %% da geração)\n", fastest(accounts),
+                100 * fastest(accounts) / run);
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

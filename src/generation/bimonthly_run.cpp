@@ -167,7 +167,7 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &p)
             [&] { return m_dm.ConexaoSeg().query(despesaFollowingStatement(entityForm), followingDates(nextNovember)); },
             &mergeExpenseFollowing, &despesaValueLines);
         despesa.files[0].accounts = [&](const QStringList &codes) {
-            return expenseAccounts(m_dm.Conexao(), bimesterDates, entity, codes);
+            return expenseAccounts(m_dm.Conexao(), entity, codes);
         };
         RunOutcome o = m_skeleton.runSection(despesa, entity);
         if (o == RunOutcome::Success) {
@@ -182,7 +182,7 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &p)
                 },
                 &mergeSubFuncFollowing, &subFuncValueLines);
             subFuncao.files[0].accounts = [&](const QStringList &codes) {
-                return subFunctionAccounts(m_dm.Conexao(), bimesterDates, entity, codes);
+                return subFunctionAccounts(m_dm.Conexao(), entity, codes);
             };
             o = m_skeleton.runSection(subFuncao, entity);
         }

@@ -34,13 +34,14 @@ QString accountsHeading(FindingContext::Kind kind)
 {
     switch (kind) {
     case FindingContext::Kind::Revenue: return QStringLiteral("Contas de receita com movimento no período:");
-    case FindingContext::Kind::Expense: return QStringLiteral("Elementos de despesa com movimento no período:");
-    case FindingContext::Kind::SubFunction: return QStringLiteral("Fichas de despesa com movimento no período:");
+    case FindingContext::Kind::Expense: return QStringLiteral("Elementos de despesa das fichas da saúde:");
+    case FindingContext::Kind::SubFunction: return QStringLiteral("Fichas de despesa da saúde:");
     }
     return {};
 }
 
-// "  Ficha 15 - 1610.01.00 - Serviços...: Previsão inicial 15.000,00; Realizado 4.765,00"
+// "  Ficha 15 - 1610.01.00 - Serviços...: Previsão inicial 15.000,00; Realizado 4.765,00",
+// or the name alone for a table without amounts.
 QStringList accountLines(const MemTable &accounts, const QString &code)
 {
     const int codeField = accounts.requireField(QStringLiteral("CONTA"));
@@ -52,8 +53,8 @@ QStringList accountLines(const MemTable &accounts, const QString &code)
         QStringList amounts;
         for (int f = label + 1; f < accounts.fieldCount(); ++f)
             amounts << columnLabel(accounts.fields()[f].name) + QLatin1Char(' ') + formatValorBR(accounts.value(r, f));
-        lines << QStringLiteral("  ") + accounts.value(r, label).toString() + QStringLiteral(": ")
-                     + amounts.join(QStringLiteral("; "));
+        lines << QStringLiteral("  ") + accounts.value(r, label).toString()
+                + (amounts.isEmpty() ? QString() : QStringLiteral(": ") + amounts.join(QStringLiteral("; ")));
     }
     return lines;
 }

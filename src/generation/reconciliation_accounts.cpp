@@ -67,43 +67,34 @@ MemTable revenueAccounts(FbConnection &db, const StateFragments &uf, const SqlPa
     });
 }
 
-MemTable expenseAccounts(FbConnection &db, const SqlParams &dates, const EntityChoice &entity,
-                         const QStringList &codes)
+MemTable expenseAccounts(FbConnection &db, const EntityChoice &entity, const QStringList &codes)
 {
-    SqlParams params = entity.with(dates);
+    SqlParams params = entity.with({});
     QStringList s{
-        QStringLiteral("SELECT C.CONTA_SIOPS_2016, C.CATEC, C.NOME, SUM(A.DOTAC) AS DOTAC, SUM(A.EMPATUAL) AS EMPATUAL"),
-        QStringLiteral("FROM DESPESA_NIVEL(:DATAINI,:DATAFIM) A"),
-        QStringLiteral("INNER JOIN DESDIS D ON D.FICHA = A.FICHA"),
-        QStringLiteral("INNER JOIN TABCATEC C ON C.CATEC = A.CATEC"),
-        QStringLiteral("WHERE (D.EXTRA = 'N') AND (D.FUNCAO LIKE '10%')"),
+        QStringLiteral("SELECT C.CONTA_SIOPS_2016, C.CATEC, C.NOME FROM TABCATEC C"),
+        QStringLiteral("WHERE EXISTS (SELECT 1 FROM DESDIS D WHERE D.CATEC = C.CATEC"),
+        QStringLiteral("AND (D.EXTRA = 'N') AND (D.FUNCAO LIKE '10%')"),
     };
     if (entity.entityForm)
         s << QStringLiteral("AND D.EMPRESA = :EMPRESA");
-    s << QStringLiteral("AND ") + codeCondition(QStringLiteral("C.CONTA_SIOPS_2016"), codes, params)
-      << QStringLiteral("GROUP BY 1, 2, 3")
-      << QStringLiteral("HAVING SUM(A.DOTAC) <> 0 OR SUM(A.EMPATUAL) <> 0 OR SUM(A.LIQATUAL) <> 0 "
-                        "OR SUM(A.PAGOATUAL) <> 0")
-      << QStringLiteral("ORDER BY 2");
+    s << QStringLiteral(")")
+      << QStringLiteral("AND ") + codeCondition(QStringLiteral("C.CONTA_SIOPS_2016"), codes, params)
+      << QStringLiteral("ORDER BY C.CATEC");
     return named(db.query(joinSql(s), params), 2, [](const MemTable &t, int r) {
         return t.value(r, 1).toString() + QStringLiteral(" - ") + t.value(r, 2).toString();
     });
 }
 
-MemTable subFunctionAccounts(FbConnection &db, const SqlParams &dates, const EntityChoice &entity,
-                             const QStringList &codes)
+MemTable subFunctionAccounts(FbConnection &db, const EntityChoice &entity, const QStringList &codes)
 {
-    SqlParams params = entity.with(dates);
+    SqlParams params = entity.with({});
     QStringList s{
-        QStringLiteral("SELECT D.SUBFUNCAO, D.FICHA, D.CATEC, A.DOTAC, A.EMPATUAL"),
-        QStringLiteral("FROM DESPESA_NIVEL(:DATAINI,:DATAFIM) A"),
-        QStringLiteral("INNER JOIN DESDIS D ON D.FICHA = A.FICHA"),
+        QStringLiteral("SELECT D.SUBFUNCAO, D.FICHA, D.CATEC FROM DESDIS D"),
         QStringLiteral("WHERE (D.EXTRA = 'N') AND (D.FUNCAO LIKE '10%')"),
     };
     if (entity.entityForm)
         s << QStringLiteral("AND D.EMPRESA = :EMPRESA");
-    s << QStringLiteral("AND (A.DOTAC <> 0 OR A.EMPATUAL <> 0 OR A.LIQATUAL <> 0 OR A.PAGOATUAL <> 0)")
-      << QStringLiteral("AND ") + codeCondition(QStringLiteral("D.SUBFUNCAO"), codes, params)
+    s << QStringLiteral("AND ") + codeCondition(QStringLiteral("D.SUBFUNCAO"), codes, params)
       << QStringLiteral("ORDER BY D.FICHA");
     return named(db.query(joinSql(s), params), 2, [](const MemTable &t, int r) {
         return QStringLiteral("Ficha %1 - elemento %2").arg(t.value(r, 1).toString(), t.value(r, 2).toString());

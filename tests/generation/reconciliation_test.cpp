@@ -78,7 +78,7 @@ TEST(Reconciliation, NamesTheMoneyTheFilesLeaveOut)
     EXPECT_TRUE(user.findings[2].problem.simplified().contains(QStringLiteral("diferença 54.765,00")));
 
     EXPECT_TRUE(user.findings[3].problem.contains(QStringLiteral("  Dotação inicial: 60.000,00")));
-    EXPECT_TRUE(user.findings[3].problem.contains(QStringLiteral("  3.3.50.43.00 - Subvenções Sociais")))
+    EXPECT_TRUE(user.findings[3].problem.endsWith(QStringLiteral("saúde:\n  3.3.50.43.00 - Subvenções Sociais")))
         << qPrintable(user.findings[3].problem);
     EXPECT_TRUE(user.findings[3].solution.contains(QStringLiteral("\"Relacionamento dos Códigos SIOPS [DESPESA]\"")));
     EXPECT_TRUE(user.findings[5].problem.contains(QStringLiteral("A subfunção 122 não consta do catálogo")));
