@@ -9,11 +9,12 @@
 #include "db/data_module.h"
 #include "generation/annual_run.h"
 #include "generation/annual_statements.h"
-#include "generation/run_user.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include "quiet_run_user.h"
+
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -25,27 +26,6 @@
 namespace {
 
 // Nobody watching: the run's own work only.
-class QuietUser : public RunUser {
-public:
-    QStringList messages;
-    void runStarted() override {}
-    void runFinished() override {}
-    void message(const QString &text, FocusField) override { messages << text; }
-    void catalogueMissing(const QString &text) override { messages << text; }
-    void valueFileWarning(const QString &text) override { messages << text; }
-    void clearStatus() override {}
-    void ESCREVE_ESTATUS(const QString &, const QString &, int, int) override {}
-    void reportFinding(const QString &, const QString &) override {}
-    void setProgressMaximum(ProgressBar, int) override {}
-    void setProgressPosition(ProgressBar, int) override {}
-    void setStatusText(const QString &) override {}
-    void showWait() override {}
-    void hideWait() override {}
-    void processEvents() override {}
-    void fileWritten(const QString &) override {}
-    void showReport(const MemTable &, const MemTable &, const MemTable &) override {}
-};
-
 double statementsAlone(Tdm &dm)
 {
     const SqlParams current{{"DATAINI", QDate(2017, 1, 1)}, {"DATAFIM", QDate(2017, 12, 31)}};

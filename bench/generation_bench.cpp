@@ -14,12 +14,13 @@
 #include "generation/reconciliation_accounts.h"
 #include "generation/expense_statements.h"
 #include "generation/revenue_statements.h"
-#include "generation/run_user.h"
 #include "reference_statements.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include "quiet_run_user.h"
+
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -34,27 +35,6 @@
 namespace {
 
 // Nobody watching: the run's own work only.
-class QuietUser : public RunUser {
-public:
-    QStringList messages;
-    void runStarted() override {}
-    void runFinished() override {}
-    void message(const QString &text, FocusField) override { messages << text; }
-    void catalogueMissing(const QString &text) override { messages << text; }
-    void valueFileWarning(const QString &text) override { messages << text; }
-    void clearStatus() override {}
-    void ESCREVE_ESTATUS(const QString &, const QString &, int, int) override {}
-    void reportFinding(const QString &, const QString &) override {}
-    void setProgressMaximum(ProgressBar, int) override {}
-    void setProgressPosition(ProgressBar, int) override {}
-    void setStatusText(const QString &) override {}
-    void showWait() override {}
-    void hideWait() override {}
-    void processEvents() override {}
-    void fileWritten(const QString &) override {}
-    void showReport(const MemTable &, const MemTable &, const MemTable &) override {}
-};
-
 enum class RevenueForm { Program, Reference };
 
 QString revenueBimester(Tdm &dm, RevenueForm form)
