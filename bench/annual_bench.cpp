@@ -4,6 +4,7 @@
 // outside the statements (target < 5 %) and the peak memory (target < 200 MB).
 
 #include "fixture_builder.h"
+#include "quiet_run_user.h"
 
 #include "config/installation_config.h"
 #include "db/data_module.h"
@@ -13,8 +14,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include "quiet_run_user.h"
-
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 

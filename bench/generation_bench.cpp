@@ -7,6 +7,7 @@
 // < 200 MB).
 
 #include "fixture_builder.h"
+#include "quiet_run_user.h"
 
 #include "config/installation_config.h"
 #include "db/data_module.h"
@@ -19,8 +20,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include "quiet_run_user.h"
-
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
