@@ -211,6 +211,7 @@ XmlScanner::Token XmlScanner::next()
         if (!readName(&element))
             return fail(atEnd() ? premature : QStringLiteral("nome de elemento esperado"));
         m_attributes.clear();
+        m_attributeNames.clear();
         for (;;) {
             const qsizetype before = m_pos;
             skipBlanks();
@@ -245,9 +246,23 @@ XmlScanner::Token XmlScanner::next()
             m_error.clear();
             if (!readAttributeValue(&a.value))
                 return fail(atEnd() ? premature : (m_error.isEmpty() ? QStringLiteral("valor de atributo esperado") : m_error));
-            for (const Attribute &other : std::as_const(m_attributes))
-                if (other.name == a.name)
-                    return fail(QStringLiteral("atributo %1 repetido").arg(a.name));
+            // A row has a handful of attributes: compare them in place; a
+            // hostile one with thousands goes through a set, so the check
+            // stays linear.
+            constexpr qsizetype fewAttributes = 16;
+            bool repeated = false;
+            if (m_attributes.size() < fewAttributes) {
+                for (const Attribute &other : std::as_const(m_attributes))
+                    repeated = repeated || other.name == a.name;
+            } else {
+                if (m_attributeNames.isEmpty())
+                    for (const Attribute &other : std::as_const(m_attributes))
+                        m_attributeNames.insert(other.name);
+                repeated = m_attributeNames.contains(a.name);
+                m_attributeNames.insert(a.name);
+            }
+            if (repeated)
+                return fail(QStringLiteral("atributo %1 repetido").arg(a.name));
             m_attributes.push_back(std::move(a));
         }
         m_open.push_back(element);

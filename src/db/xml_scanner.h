@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringView>
 #include <QVector>
@@ -46,6 +47,7 @@ private:
     qsizetype m_pos = 0;
     QStringView m_name;
     QVector<Attribute> m_attributes;
+    QSet<QStringView> m_attributeNames;   // for elements with many attributes
     QVector<QStringView> m_open;
     bool m_pendingEnd = false;
     bool m_rootSeen = false;

@@ -245,3 +245,25 @@ TEST(DataPacket, RejectsXmlThatIsNotWellFormed)
         EXPECT_THROW(parseDataPacket(doc, QStringLiteral("x.xml")), DatasetError) << doc.toStdString();
     EXPECT_EQ(parseDataPacket(whole, QStringLiteral("x.xml")).rowCount(), 0);
 }
+
+// A row with tens of thousands of attributes: a repeat far from its first
+// occurrence is still found, and distinct names still load.
+TEST(DataPacket, RepeatedAttributesAmongThousands)
+{
+    const QByteArray head = "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+                            "<FIELD attrname=\"A\" fieldtype=\"string\" WIDTH=\"9\"/></FIELDS></METADATA><ROWDATA><ROW";
+    const QByteArray tail = "/></ROWDATA></DATAPACKET>";
+    QByteArray many;
+    for (int i = 0; i < 40000; ++i)
+        many += " X" + QByteArray::number(i) + "=\"1\"";
+    EXPECT_EQ(parseDataPacket(head + " A=\"7\"" + many + tail, QStringLiteral("x.xml")).text(0, QStringLiteral("A")),
+              QStringLiteral("7"));
+    for (const QByteArray &repeat : {QByteArray(" X0=\"2\""), QByteArray(" X39999=\"2\""), QByteArray(" X17=\"2\"")}) {
+        try {
+            parseDataPacket(head + many + repeat + tail, QStringLiteral("x.xml"));
+            ADD_FAILURE() << repeat.constData();
+        } catch (const DatasetError &e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("repetido"))) << e.text().toStdString();
+        }
+    }
+}
