@@ -212,8 +212,10 @@ QVector<Finding> findingsOf(const FileCheck &check, const FindingContext &contex
                                 formatValorBR(t.database - t.file));
         const QString solution =
             check.dropped.isEmpty()
-                ? QStringLiteral("Verifique se o catálogo %1 repete algum código e atualize o módulo \"Definição das "
-                                 "Tabelas\" (Quetral).")
+                ? QStringLiteral("A diferença não vem de contas sem código: o catálogo %1 repete algum código ou a "
+                                 "base devolve o mesmo código em mais de uma linha, e só uma delas vai para o "
+                                 "arquivo. Atualize o módulo \"Definição das Tabelas\" (Quetral) e, se a diferença "
+                                 "continuar, avise o suporte.")
                       .arg(context.catalogueFile)
                 : QStringLiteral("A diferença vem dos valores listados acima, que ficaram fora do arquivo.");
         findings.push_back({wrapped(problem), wrapped({solution})});
