@@ -135,18 +135,11 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
     return at < 0 ? defaultValue : valueOf(doc.lines[at].text);
 }
 
-void IniFile::writeString(const QString &section, const QString &key, const QString &value) const
-{
-    Document doc;
-    {
-        QFile f(m_path);
-        if (f.exists()) {
-            if (!f.open(QIODevice::ReadOnly))
-                throw GeneralError(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(m_path, f.errorString()));
-            doc = parse(f.readAll());
-        }
-    }
+namespace {
 
+// One key set in the parsed file, as writeString describes.
+void setKey(Document &doc, const QString &section, const QString &key, const QString &value)
+{
     const auto range = findSection(doc, section);
     if (range.first < 0) {
         if (!doc.lines.isEmpty() && doc.lines.back().end.isEmpty())
@@ -167,6 +160,28 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
             doc.lines[after].end = doc.lineEnd;
         doc.lines.insert(after + 1, added);
     }
+}
+
+} // namespace
+
+void IniFile::writeString(const QString &section, const QString &key, const QString &value) const
+{
+    writeStrings(section, {{key, value}});
+}
+
+void IniFile::writeStrings(const QString &section, const QVector<QPair<QString, QString>> &values) const
+{
+    Document doc;
+    {
+        QFile f(m_path);
+        if (f.exists()) {
+            if (!f.open(QIODevice::ReadOnly))
+                throw GeneralError(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(m_path, f.errorString()));
+            doc = parse(f.readAll());
+        }
+    }
+    for (const auto &[key, value] : values)
+        setKey(doc, section, key, value);
 
     QString text;
     for (const Line &l : doc.lines)

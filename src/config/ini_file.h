@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPair>
 #include <QString>
+#include <QVector>
 
 // An INI file read and written with the semantics of the Windows profile
 // functions: section and key names compared without regard to case, the first
@@ -23,6 +25,9 @@ public:
     // with CR LF line ends. The file is replaced atomically. Throws
     // GeneralError naming the file when it cannot be written.
     void writeString(const QString &section, const QString &key, const QString &value) const;
+    // Several keys of one section in one write, as writeString one after the
+    // other would leave the file (one atomic replacement instead of several).
+    void writeStrings(const QString &section, const QVector<QPair<QString, QString>> &values) const;
 
 private:
     QString m_path;

@@ -183,11 +183,11 @@ void RunSkeleton::writeParameterFile(const GenerationParams &p, const QString &v
     if (m_verifyOnly)
         return;
     const IniFile ini(folderD() + QStringLiteral("SIOPSZOPA.INI"));
-    ini.writeString(kParameterSection, QStringLiteral("EMPRESA"), p.entity);
-    ini.writeString(kParameterSection, QStringLiteral("NOME"), p.entityName);
-    ini.writeString(kParameterSection, QStringLiteral("CAMINHO"), p.folder);
-    ini.writeString(kParameterSection, QStringLiteral("IBGE"), p.municipality);
-    ini.writeString(kParameterSection, versionKey, p.version);
+    ini.writeStrings(kParameterSection, {{QStringLiteral("EMPRESA"), p.entity},
+                                         {QStringLiteral("NOME"), p.entityName},
+                                         {QStringLiteral("CAMINHO"), p.folder},
+                                         {QStringLiteral("IBGE"), p.municipality},
+                                         {versionKey, p.version}});
     m_user.fileWritten(ini.path());
 }
 

@@ -112,6 +112,30 @@ TEST(IniFile, WritingChangesOnlyTheKeyLine)
     EXPECT_EQ(IniFile(path).readString(QStringLiteral("siops"), QStringLiteral("nome")), QStringLiteral("Município"));
 }
 
+TEST(IniFile, SeveralKeysInOneWriteAsOneAfterTheOther)
+{
+    // A new file, a file with the section, a file without it.
+    const QByteArray starts[] = {QByteArray(), kProfile, "[Outra]\r\nA=1\r\n\r\n"};
+    const QVector<QPair<QString, QString>> values{{QStringLiteral("EMPRESA"), QStringLiteral("2")},
+                                                  {QStringLiteral("Ano"), QStringLiteral("2018")},
+                                                  {QStringLiteral("NOME"), QStringLiteral("Fundo Municipal de Saúde")},
+                                                  {QStringLiteral("EMPRESA"), QStringLiteral("")}};
+    QTemporaryDir dir;
+    int n = 0;
+    for (const QByteArray &start : starts) {
+        const QString one = dir.filePath(QStringLiteral("one%1.ini").arg(n));
+        const QString many = dir.filePath(QStringLiteral("many%1.ini").arg(n++));
+        if (!start.isNull()) {
+            writeAll(one, start);
+            writeAll(many, start);
+        }
+        for (const auto &[key, value] : values)
+            IniFile(one).writeString(QStringLiteral("ZOPA"), key, value);
+        IniFile(many).writeStrings(QStringLiteral("ZOPA"), values);
+        EXPECT_EQ(readAll(one), readAll(many)) << n;
+    }
+}
+
 TEST(IniFile, WritingKeepsTheFileEncoding)
 {
     QTemporaryDir dir;
