@@ -38,7 +38,11 @@ Document parse(const QByteArray &bytes)
         const qsizetype nl = text.indexOf(QLatin1Char('\n'), start);
         Line line;
         if (nl < 0) {
-            line.text = text.mid(start);
+            // A CR ending the file is the start of a line end, as it becomes
+            // once a line is added after it and the file is read again.
+            const bool cr = text.endsWith(QLatin1Char('\r'));
+            line.text = text.mid(start, text.size() - start - (cr ? 1 : 0));
+            line.end = cr ? QStringLiteral("\r") : QString();
             start = text.size();
         } else {
             const bool crlf = nl > start && text.at(nl - 1) == QLatin1Char('\r');
@@ -53,6 +57,16 @@ Document parse(const QByteArray &bytes)
         doc.lines.push_back(line);
     }
     return doc;
+}
+
+// Gives the last line a line end before a line is added after it; a CR
+// already there is completed to CR LF.
+void endLine(Line &line, const QString &style)
+{
+    if (line.end.isEmpty())
+        line.end = style;
+    else if (line.end == QLatin1String("\r"))
+        line.end = QStringLiteral("\r\n");
 }
 
 // Section name of a "[name]" line, or a null string for any other line.
@@ -142,8 +156,8 @@ void setKey(Document &doc, const QString &section, const QString &key, const QSt
 {
     const auto range = findSection(doc, section);
     if (range.first < 0) {
-        if (!doc.lines.isEmpty() && doc.lines.back().end.isEmpty())
-            doc.lines.back().end = doc.lineEnd;
+        if (!doc.lines.isEmpty())
+            endLine(doc.lines.back(), doc.lineEnd);
         doc.lines.push_back({QLatin1Char('[') + section + QLatin1Char(']'), doc.lineEnd});
         doc.lines.push_back({key + QLatin1Char('=') + value, doc.lineEnd});
     } else if (const int at = findKey(doc, range, key); at >= 0) {
@@ -156,8 +170,7 @@ void setKey(Document &doc, const QString &section, const QString &key, const QSt
             if (!doc.lines[i].text.trimmed().isEmpty())
                 after = i;
         Line added{key + QLatin1Char('=') + value, doc.lineEnd};
-        if (doc.lines[after].end.isEmpty())
-            doc.lines[after].end = doc.lineEnd;
+        endLine(doc.lines[after], doc.lineEnd);
         doc.lines.insert(after + 1, added);
     }
 }

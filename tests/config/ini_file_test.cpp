@@ -136,6 +136,25 @@ TEST(IniFile, SeveralKeysInOneWriteAsOneAfterTheOther)
     }
 }
 
+// Found by the INI fuzz target: a file ending in a bare CR, given a line after
+// its last line, read that CR as part of a CR LF the second time only.
+TEST(IniFile, AFinalCarriageReturnWritesTheSameInOneWriteOrSeveral)
+{
+    const QByteArray start("[SIOPS]\xF3\xCB" "E\nIBGE=\r");
+    const QVector<QPair<QString, QString>> values{{QStringLiteral("Bimestre"), QStringLiteral("6")},
+                                                  {QStringLiteral("IBGE"), QStringLiteral("431234")}};
+    QTemporaryDir dir;
+    const QString one = dir.filePath(QStringLiteral("one.ini"));
+    const QString many = dir.filePath(QStringLiteral("many.ini"));
+    writeAll(one, start);
+    writeAll(many, start);
+    for (const auto &[key, value] : values)
+        IniFile(one).writeString(QStringLiteral("siops"), key, value);
+    IniFile(many).writeStrings(QStringLiteral("siops"), values);
+    EXPECT_EQ(readAll(many), QByteArray("[SIOPS]\xF3\xCB" "E\nIBGE=431234\r\nBimestre=6\n"));
+    EXPECT_EQ(readAll(one), readAll(many));
+}
+
 TEST(IniFile, WritingKeepsTheFileEncoding)
 {
     QTemporaryDir dir;
