@@ -33,6 +33,7 @@ int anual(CliContext &context)
 
     const bool progress = context.err.string() == nullptr && isatty(STDERR_FILENO);
     TerminalRunUser user(context.out, context.err, progress);
+    user.setVerifyOnly(o.verificar);
     return runGeneration(context, user, [&](Tdm &dm) {
         const QString parameterFile = context.config.RetornaPasta(QStringLiteral("D")) + QStringLiteral("SIOPSZOPA.INI");
         AnnualParams p;

@@ -38,8 +38,9 @@ void TerminalRunUser::ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICA
     clearProgress();
     // The legend texts of the window's status list.
     const bool found = CONDICAO != QLatin1String("3");
+    const QString generated = m_verifyOnly ? QStringLiteral("Verificado") : QStringLiteral("Gerado com Sucesso");
     const QString state = CONDICAO == QLatin1String("4") ? QStringLiteral("Dados incorretos no arquivo")
-        : found                                          ? QStringLiteral("Gerado com Sucesso")
+        : found                                          ? generated
                                                          : QStringLiteral("Nenhuma Informação Encontrada");
     m_out << "Status: " << m_caption << " | " << (found ? QuantasLin : 0) << " linhas | "
           << QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) << " | " << state;

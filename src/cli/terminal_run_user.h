@@ -30,6 +30,10 @@ public:
     void fileWritten(const QString &path) override;
     void showReport(const MemTable &, const MemTable &, const MemTable &) override {}
 
+    // A run that only verifies writes nothing: its status lines say
+    // "Verificado" where a file would have been "Gerado com Sucesso".
+    void setVerifyOnly(bool verifyOnly) { m_verifyOnly = verifyOnly; }
+
     // Lists every file the run wrote, one "Arquivo: " line each, or
     // "Nenhum arquivo gerado." when there is none.
     void listFiles();
@@ -49,6 +53,7 @@ private:
     QTextStream &m_err;
     bool m_showProgress;
     bool m_progressShown = false;
+    bool m_verifyOnly = false;
     QString m_caption;
     QString m_statusText;
     int m_partMax = 0, m_partPos = 0, m_totalMax = 0, m_totalPos = 0;

@@ -133,6 +133,9 @@ TEST(Reconciliation, VerificarWritesNothingAndCountsTheFindings)
     EXPECT_TRUE(inst.importFiles().isEmpty());
     EXPECT_FALSE(QFile::exists(inst.parameterFile()));
     EXPECT_TRUE(out.contains(QStringLiteral("Nenhum arquivo gerado.\n")));
+    EXPECT_FALSE(out.contains(QStringLiteral("Gerado com Sucesso")));
+    EXPECT_TRUE(out.contains(QStringLiteral(" | 11 linhas | ")) && out.contains(QStringLiteral(" | Verificado | 3 inconsistências\n")))
+        << qPrintable(out);
     EXPECT_TRUE(out.endsWith(QStringLiteral("\n7 inconsistências\n"))) << qPrintable(out);
     EXPECT_EQ(QString(), err);   // no "Arquivos Gerados Com Sucesso!"
 }
