@@ -6,8 +6,6 @@
 #include "db/data_module.h"
 #include "generation/annual_run.h"
 
-#include <unistd.h>
-
 namespace {
 
 const char kUsage[] =
@@ -22,28 +20,16 @@ const char kUsage[] =
 
 int anual(CliContext &context)
 {
-    GenerationOptions o;
-    const QString problem = parseGenerationOptions(context.args, false, o);
-    if (o.help) {
-        context.out << kUsage;
-        return 0;
-    }
-    if (!problem.isEmpty())
-        return generationUsage(context.err, problem, kUsage);
-
-    const bool progress = context.err.string() == nullptr && isatty(STDERR_FILENO);
-    TerminalRunUser user(context.out, context.err, progress);
-    user.setVerifyOnly(o.verificar);
-    return runGeneration(context, user, [&](Tdm &dm) {
-        const QString parameterFile = context.config.RetornaPasta(QStringLiteral("D")) + QStringLiteral("SIOPSZOPA.INI");
-        AnnualParams p;
-        static_cast<GenerationParams &>(p) =
-            resolveParameters(o, dm, parameterFile, QStringLiteral("VERSAO_ANUAL"), context.out,
-                              [&](QTextStream &out) {
-                                  out << "  Exercício: " << context.config.value(QStringLiteral("Ano"))
-                                      << "  (ZOPA.INI, chave Ano)\n";
-                              });
-        AnnualRun run(dm, user);
-        return run.run(p);
-    });
+    return generationCommand(context, false, kUsage,
+                             [&](Tdm &dm, const GenerationOptions &o, TerminalRunUser &user, const QString &parameterFile) {
+                                 AnnualParams p;
+                                 static_cast<GenerationParams &>(p) = resolveParameters(
+                                     o, dm, parameterFile, QStringLiteral("VERSAO_ANUAL"), context.out,
+                                     [&](QTextStream &out) {
+                                         out << "  Exercício: " << context.config.value(QStringLiteral("Ano"))
+                                             << "  (ZOPA.INI, chave Ano)\n";
+                                     });
+                                 AnnualRun run(dm, user);
+                                 return run.run(p);
+                             });
 }

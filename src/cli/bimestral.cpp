@@ -7,8 +7,6 @@
 #include "generation/bimester_items.h"
 #include "generation/bimonthly_run.h"
 
-#include <unistd.h>
-
 namespace {
 
 const char kUsage[] =
@@ -22,28 +20,16 @@ const char kUsage[] =
 
 int bimestral(CliContext &context)
 {
-    GenerationOptions o;
-    const QString problem = parseGenerationOptions(context.args, true, o);
-    if (o.help) {
-        context.out << kUsage;
-        return 0;
-    }
-    if (!problem.isEmpty())
-        return generationUsage(context.err, problem, kUsage);
-
-    const bool progress = context.err.string() == nullptr && isatty(STDERR_FILENO);
-    TerminalRunUser user(context.out, context.err, progress);
-    user.setVerifyOnly(o.verificar);
-    return runGeneration(context, user, [&](Tdm &dm) {
-        const QString parameterFile = context.config.RetornaPasta(QStringLiteral("D")) + QStringLiteral("SIOPSZOPA.INI");
-        BimonthlyParams p;
-        p.bimesterIndex = o.bimester - 1;
-        p.bimesterText = bimesterItems().at(p.bimesterIndex);
-        static_cast<GenerationParams &>(p) =
-            resolveParameters(o, dm, parameterFile, QStringLiteral("VERSAO"), context.out, [&](QTextStream &out) {
-                out << "  Bimestre: " << p.bimesterText << "  (opção --bimestre)\n";
-            });
-        BimonthlyRun run(dm, user);
-        return run.run(p);
-    });
+    return generationCommand(context, true, kUsage,
+                             [&](Tdm &dm, const GenerationOptions &o, TerminalRunUser &user, const QString &parameterFile) {
+                                 BimonthlyParams p;
+                                 p.bimesterIndex = o.bimester - 1;
+                                 p.bimesterText = bimesterItems().at(p.bimesterIndex);
+                                 static_cast<GenerationParams &>(p) = resolveParameters(
+                                     o, dm, parameterFile, QStringLiteral("VERSAO"), context.out, [&](QTextStream &out) {
+                                         out << "  Bimestre: " << p.bimesterText << "  (opção --bimestre)\n";
+                                     });
+                                 BimonthlyRun run(dm, user);
+                                 return run.run(p);
+                             });
 }

@@ -13,6 +13,8 @@
 
 #include <exception>
 
+#include <unistd.h>
+
 namespace {
 
 // One parameter in force and where it came from.
@@ -185,4 +187,26 @@ int runGeneration(CliContext &context, TerminalRunUser &user, const std::functio
                     << '\n';
         return 3;
     }
+}
+
+int generationCommand(CliContext &context, bool withBimester, const char *usage,
+                      const std::function<RunOutcome(Tdm &dm, const GenerationOptions &o, TerminalRunUser &user,
+                                                     const QString &parameterFile)> &run)
+{
+    GenerationOptions o;
+    const QString problem = parseGenerationOptions(context.args, withBimester, o);
+    if (o.help) {
+        context.out << usage;
+        return 0;
+    }
+    if (!problem.isEmpty())
+        return generationUsage(context.err, problem, usage);
+
+    // Progress only on a real terminal, never into a test's stream.
+    const bool progress = context.err.string() == nullptr && isatty(STDERR_FILENO);
+    TerminalRunUser user(context.out, context.err, progress);
+    user.setVerifyOnly(o.verificar);
+    return runGeneration(context, user, [&](Tdm &dm) {
+        return run(dm, o, user, context.config.RetornaPasta(QStringLiteral("D")) + QStringLiteral("SIOPSZOPA.INI"));
+    });
 }

@@ -43,3 +43,11 @@ GenerationParams resolveParameters(const GenerationOptions &o, Tdm &dm, const QS
 // listed in every case.
 int runGeneration(CliContext &context, TerminalRunUser &user,
                   const std::function<RunOutcome(Tdm &dm)> &body);
+
+// A whole generation command: parses the options (--help prints usage and
+// returns 0, a wrong option prints the problem and the usage and returns 2),
+// makes the terminal's run user and runs `run` through runGeneration with the
+// data module open and the path of the parameter file.
+int generationCommand(CliContext &context, bool withBimester, const char *usage,
+                      const std::function<RunOutcome(Tdm &dm, const GenerationOptions &o, TerminalRunUser &user,
+                                                     const QString &parameterFile)> &run);

@@ -1,5 +1,6 @@
 #include "annual_statements.h"
 
+#include "expense_statements.h"
 #include "sql_text.h"
 
 #include <QStringList>
@@ -81,21 +82,7 @@ QString annualRevenueCountStatement()
 
 QString annualExpenseCountStatement()
 {
-    return joinSql({
-        QStringLiteral("SELECT COUNT(T.CONTA_SIOPS) AS TOT FROM TABCATEC AS T"),
-        QStringLiteral("WHERE ("),
-        QStringLiteral("(EXISTS (SELECT Z.CATEC FROM DESDIS Z"),
-        QStringLiteral("WHERE (Z.CATEC = T.CATEC)"),
-        QStringLiteral("AND (NOT Z.EXTRA = 'S')"),
-        QStringLiteral("AND (Z.FUNCAO LIKE '10%')))"),
-        QStringLiteral("or"),
-        QStringLiteral("(EXISTS (SELECT Z.CATEC FROM DESPES Z"),
-        QStringLiteral("INNER JOIN DESDIS D ON D.FICHA = Z.FICHA"),
-        QStringLiteral("WHERE (Z.CATEC = T.CATEC)"),
-        QStringLiteral("AND (NOT D.EXTRA = 'S')"),
-        QStringLiteral("AND (D.FUNCAO LIKE '10%')))"),
-        QStringLiteral(") AND (NOT T.CONTA_SIOPS IS NULL)"),
-    });
+    return expenseCountStatementOf(QStringLiteral("CONTA_SIOPS"));
 }
 
 QString annualRevenueCurrentStatement(bool entityForm)

@@ -15,8 +15,13 @@ QString empresa(bool entityForm, bool quoted)
 
 QString expenseCountStatement()
 {
+    return expenseCountStatementOf(QStringLiteral("CONTA_SIOPS_2016"));
+}
+
+QString expenseCountStatementOf(const QString &column)
+{
     return joinSql({
-        QStringLiteral("SELECT COUNT(T.CONTA_SIOPS_2016) AS TOT FROM TABCATEC AS T"),
+        QStringLiteral("SELECT COUNT(T.%1) AS TOT FROM TABCATEC AS T").arg(column),
         QStringLiteral("WHERE ("),
         QStringLiteral("(EXISTS (SELECT Z.CATEC FROM DESDIS Z"),
         QStringLiteral("WHERE (Z.CATEC = T.CATEC)"),
@@ -28,7 +33,7 @@ QString expenseCountStatement()
         QStringLiteral("WHERE (Z.CATEC = T.CATEC)"),
         QStringLiteral("AND (NOT D.EXTRA = 'S')"),
         QStringLiteral("AND (D.FUNCAO LIKE '10%')))"),
-        QStringLiteral(") AND (NOT T.CONTA_SIOPS_2016 IS NULL)"),
+        QStringLiteral(") AND (NOT T.%1 IS NULL)").arg(column),
     });
 }
 

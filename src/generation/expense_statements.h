@@ -9,6 +9,8 @@
 
 // Expense elements related to a SIOPS code and used by health budget lines (TOT).
 QString expenseCountStatement();
+// The same count over another relationship column (the annual run's CONTA_SIOPS).
+QString expenseCountStatementOf(const QString &column);
 
 // By SIOPS expense element (CATEC): allocations, committed, liquidated, paid.
 QString despesaBimesterStatement(bool entityForm);
