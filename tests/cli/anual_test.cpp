@@ -4,6 +4,8 @@
 
 #include "cli/anual.h"
 
+#include "command_outcome.h"
+
 #include "fixture_builder.h"
 
 #include "config/ini_file.h"
@@ -17,31 +19,12 @@
 
 namespace {
 
-const QString kGolden = QStringLiteral(SIOPS_GOLDEN_DIR);
-
-struct Outcome {
-    int status;
-    QString out;
-    QString err;
-};
-
 Outcome runAnual(const QString &installation, const QStringList &args)
 {
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const InstallationConfig config(installation);
-    CliContext context{config, args, outStream, errStream};
-    const int status = anual(context);
-    outStream.flush();
-    errStream.flush();
-    return {status, out, err};
+    return runCommand(&anual, installation, args);
 }
 
-QByteArray bytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+const QString kGolden = QStringLiteral(SIOPS_GOLDEN_DIR);
 
 TEST(Anual, WritesTheAnnualFilesWithTheParameterFilesVersion)
 {

@@ -1,5 +1,7 @@
 #include "cli/bimestral.h"
 
+#include "command_outcome.h"
+
 #include "fixture_builder.h"
 
 #include "config/ini_file.h"
@@ -13,33 +15,12 @@
 
 namespace {
 
-const QString kGolden = QStringLiteral(SIOPS_GOLDEN_DIR);
-
-struct Outcome {
-    int status;
-    QString out;
-    QString err;
-};
-
 Outcome runBimestral(const QString &installation, const QStringList &args)
 {
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    const InstallationConfig config(installation);
-    CliContext context{config, args, outStream, errStream};
-    const int status = bimestral(context);
-    outStream.flush();
-    errStream.flush();
-    return {status, out, err};
+    return runCommand(&bimestral, installation, args);
 }
 
-QByteArray bytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+const QString kGolden = QStringLiteral(SIOPS_GOLDEN_DIR);
 
 class Bimestral : public ::testing::Test {
 protected:

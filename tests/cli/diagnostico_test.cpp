@@ -1,5 +1,7 @@
 #include "cli/diagnostico.h"
 
+#include "command_outcome.h"
+
 #include "fixture_builder.h"
 
 #include <QDir>
@@ -10,24 +12,9 @@
 
 namespace {
 
-struct Outcome {
-    int status;
-    QString out;
-    QString err;
-};
-
-Outcome runDiagnostico(const QString &folder, const QStringList &args = {})
+Outcome runDiagnostico(const QString &installation, const QStringList &args = {})
 {
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    const InstallationConfig config(folder);
-    CliContext context{config, args, outStream, errStream};
-    const int status = diagnostico(context);
-    outStream.flush();
-    errStream.flush();
-    return {status, out, err};
+    return runCommand(&diagnostico, installation, args);
 }
 
 TEST(Diagnostico, ReportsACompleteInstallation)
