@@ -158,6 +158,19 @@ void GenerationWindow::BitHelpClick()
     help.exec();
 }
 
+GenerationParams GenerationWindow::sharedParams() const
+{
+    GenerationParams p;
+    p.entity = edEmpresa->text();
+    p.entityName = lblNome->text();
+    p.municipality = edIBGE->text();
+    p.version = edVersao->text();
+    p.folder = edCaminho->text();
+    p.revenue = chReceitas->isChecked();
+    p.expenses = chDespesas->isChecked();
+    return p;
+}
+
 void GenerationWindow::btnVisualizarClick()
 {
     TFrmErros erros(m_dm, this);

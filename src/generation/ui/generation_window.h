@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generation/run_skeleton.h"
 #include "generation/run_user.h"
 
 #include <QStringList>
@@ -73,6 +74,8 @@ public:
     QPlainTextEdit *Memo1 = nullptr;   // the error log, never shown
 
 protected:
+    // What both runs take from the shared controls.
+    GenerationParams sharedParams() const;
     // What differs between the two windows' texts.
     struct Texts {
         QString objectName;      // frmGerarBimestral, frmGerarAnual

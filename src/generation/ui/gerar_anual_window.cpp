@@ -33,13 +33,7 @@ TfrmGerarAnual *TfrmGerarAnual::current()
 AnnualParams TfrmGerarAnual::params() const
 {
     AnnualParams p;
-    p.entity = edEmpresa->text();
-    p.entityName = lblNome->text();
-    p.municipality = edIBGE->text();
-    p.version = edVersao->text();
-    p.folder = edCaminho->text();
-    p.revenue = chReceitas->isChecked();
-    p.expenses = chDespesas->isChecked();
+    static_cast<GenerationParams &>(p) = sharedParams();
     return p;
 }
 

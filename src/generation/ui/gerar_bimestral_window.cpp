@@ -102,15 +102,9 @@ bool TfrmGerarBimestral::cboReferenciaKeyDown(QEvent *event)
 BimonthlyParams TfrmGerarBimestral::params() const
 {
     BimonthlyParams p;
+    static_cast<GenerationParams &>(p) = sharedParams();
     p.bimesterIndex = cboReferencia->currentIndex();
     p.bimesterText = p.bimesterIndex >= 0 ? cboReferencia->currentText() : QString();
-    p.entity = edEmpresa->text();
-    p.entityName = lblNome->text();
-    p.municipality = edIBGE->text();
-    p.version = edVersao->text();
-    p.folder = edCaminho->text();
-    p.revenue = chReceitas->isChecked();
-    p.expenses = chDespesas->isChecked();
     p.printReport = CheckRel->isChecked();
     return p;
 }
