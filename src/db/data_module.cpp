@@ -1,5 +1,7 @@
 #include "data_module.h"
 
+#include "client_library.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QtGlobal>
@@ -31,6 +33,7 @@ DbLogin DbLogin::fromConfig(const InstallationConfig &config)
     DbLogin login;
     login.user = setting(config, "Usuario_Banco", "ZOPA_DB_USER", "KDTZOPA8");
     login.password = setting(config, "Senha_Banco", "ZOPA_DB_PASSWORD", "wdne");
+    login.clientLibrary = config.value(QStringLiteral("DLL"));
     return login;
 }
 
@@ -103,6 +106,7 @@ ConnectionParams DbLogin::connectionTo(const QString &database) const
     params.database = database;
     params.user = user;
     params.password = password;
+    params.clientLibrary = clientLibrary;
     return params;
 }
 
@@ -118,6 +122,8 @@ QString databaseOpenFailure(const InstallationConfig &config, const QString &dat
         test.open(DbLogin::fromConfig(config).connectionTo(database));
         test.close();
         return {};
+    } catch (const ClientLibraryError &e) {
+        return e.text();
     } catch (const AppError &e) {
         const bool local = !database.contains(QLatin1Char(':')) || QFileInfo(database).isAbsolute();
         if (local && !QFileInfo::exists(database))
@@ -129,13 +135,30 @@ QString databaseOpenFailure(const InstallationConfig &config, const QString &dat
         case 335544727L: return QStringLiteral("o servidor de banco de dados não respondeu");
         case 335544323L: return QStringLiteral("o arquivo não é uma base de dados válida (danificado?)");
         case 335544344L:
-            return QStringLiteral("o arquivo não pôde ser aberto (em uso por outro programa ou sem permissão de acesso)");
+            // One I/O code for several faults; the operation in its text tells them apart.
+            if (e.text().contains(QLatin1String("during \"lock\"")) || e.text().contains(QLatin1String("already opened")))
+                return QStringLiteral("o arquivo existe e está em uso por outro programa (o programa de janelas desta "
+                                      "instalação, por exemplo): feche esse programa, ou use um servidor Firebird para "
+                                      "que várias estações usem a base ao mesmo tempo");
+            if (e.text().contains(QLatin1String("during \"read\"")))
+                return QStringLiteral("o arquivo está incompleto ou danificado (a leitura falhou)");
+            return QStringLiteral("o arquivo não pôde ser aberto (sem permissão de acesso ou em uso por outro programa)");
         default: break;
         }
         // The server's first message line; it never carries the password.
         return QStringLiteral("erro do banco de dados: ") + e.text().section(QLatin1Char('\n'), 0, 0);
     } catch (const std::exception &e) {
         return QStringLiteral("erro do banco de dados: ") + QString::fromLocal8Bit(e.what());
+    }
+}
+
+QString clientLibraryFailure(const InstallationConfig &config)
+{
+    try {
+        fbclient::processClientLibrary(DbLogin::fromConfig(config).clientLibrary);
+        return {};
+    } catch (const ClientLibraryError &e) {
+        return e.text();
     }
 }
 
@@ -160,17 +183,20 @@ void Tdm::ConexaoBeforeConnect(ConnectionParams &params)
     if (!TestaConexao(QStringLiteral("ZOPA") + ano + QStringLiteral(".FDB"), QStringLiteral("D"))) {
         QString database;
         QString cause;
+        bool clientLibrary = false;
         try {
             database = m_config.RetornaPasta(QStringLiteral("B")) + QStringLiteral("ZOPA") + ano + QStringLiteral(".FDB");
-            if (!QFileInfo(m_config.iniPath()).isFile())
+            if (!QFileInfo(m_config.iniPath()).isFile()) {
                 cause = QStringLiteral("ZOPA.INI não encontrado (procurado em %1)")
                             .arg(QDir::toNativeSeparators(QFileInfo(m_config.iniPath()).absolutePath()));
-            else
+            } else {
+                clientLibrary = !clientLibraryFailure(m_config).isEmpty();
                 cause = databaseOpenFailure(m_config, database);
+            }
         } catch (const AppError &e) {
             cause = e.text();
         }
-        throw FatalStartupError(database, cause);
+        throw FatalStartupError(database, cause, clientLibrary);
     }
     params = DbLogin::fromConfig(m_config).connectionTo(m_config.RetornaPasta(QStringLiteral("B")) + QStringLiteral("ZOPA")
                                                          + ano + QStringLiteral(".FDB"));

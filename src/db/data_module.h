@@ -14,25 +14,31 @@
 // the caller shows the text (caption "Erro na Base de Dados", error icon) and
 // ends the program.
 // database and cause say which database was tried and why it did not open
-// (in Portuguese, never the password), for the terminal.
+// (in Portuguese, never the password), for the terminal. When the client
+// library itself did not load, cause is its message, which the window shows
+// instead of the text (the database may well be there).
 class FatalStartupError : public GeneralError {
 public:
-    FatalStartupError(QString database = {}, QString cause = {})
+    FatalStartupError(QString database = {}, QString cause = {}, bool clientLibraryFailed = false)
         : GeneralError(QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.")),
-          m_database(std::move(database)), m_cause(std::move(cause)) {}
+          m_database(std::move(database)), m_cause(std::move(cause)), m_clientLibraryFailed(clientLibraryFailed) {}
     const QString &database() const { return m_database; }
     const QString &cause() const { return m_cause; }
+    bool clientLibraryFailed() const { return m_clientLibraryFailed; }
 
 private:
     QString m_database;
     QString m_cause;
+    bool m_clientLibraryFailed;
 };
 
 // Database login: keys Usuario_Banco / Senha_Banco of section ZOPA, overridden
-// by ZOPA_DB_USER / ZOPA_DB_PASSWORD, defaults "KDTZOPA8" / "wdne".
+// by ZOPA_DB_USER / ZOPA_DB_PASSWORD, defaults "KDTZOPA8" / "wdne"; and the
+// client library of key DLL.
 struct DbLogin {
     QString user;
     QString password;
+    QString clientLibrary;
     static DbLogin fromConfig(const InstallationConfig &config);
     // Connection settings for a database with this login (role and
     // character set at their defaults).
@@ -43,8 +49,13 @@ struct DbLogin {
 // connection, closed at once). Errors are swallowed: they only mean "no".
 bool databaseOpens(const InstallationConfig &config, const QString &database);
 // Why the database does not open with the installation's login, in
-// Portuguese ("o arquivo não existe", ...); empty when it opens.
+// Portuguese ("o arquivo não existe", ...; the whole message when the client
+// library does not load); empty when it opens.
 QString databaseOpenFailure(const InstallationConfig &config, const QString &database);
+// Why the client library of the installation (key DLL) does not load, in
+// Portuguese, naming the file and the key; empty when it loads (or a library
+// is already loaded in this process).
+QString clientLibraryFailure(const InstallationConfig &config);
 
 // The data module: the connections to the current (Conexao) and the following
 // (ConexaoSeg) exercise's databases, the client record and the state fragments.

@@ -1,5 +1,7 @@
 #include "fb_client.h"
 
+#include "client_library.h"
+
 #include "errors/app_error.h"
 #include "windows1252.h"
 
@@ -7,15 +9,13 @@
 
 #include <ibase.h>
 
-#include <csignal>
 #include <cstring>
 
 namespace fbclient {
 
 Firebird::IMaster *master()
 {
-    static Firebird::IMaster *const m = Firebird::fb_get_master_interface();
-    return m;
+    return processClientLibrary().master();
 }
 
 Firebird::IUtil *util()
@@ -27,10 +27,11 @@ QString statusText(const Firebird::IStatus *status, const TextCodec *codec)
 {
     // fb_interpret walks the vector one message at a time; Firebird's own
     // texts are plain ASCII, the values put into them are not.
-    const ISC_STATUS *vector = reinterpret_cast<const ISC_STATUS *>(status->getErrors());
+    const ClientLibrary &library = processClientLibrary();
+    const intptr_t *vector = status->getErrors();
     QStringList lines;
     char buffer[1024];
-    while (fb_interpret(buffer, sizeof buffer, &vector) > 0) {
+    while (library.interpret(buffer, sizeof buffer, &vector) > 0) {
         QString line = codec ? codec->decode(buffer, int(std::strlen(buffer))) : QString::fromLocal8Bit(buffer);
         while (line.startsWith(QLatin1Char('-')))
             line.remove(0, 1);
@@ -50,24 +51,6 @@ long firstStatusCode(const Firebird::IStatus *status)
 void rethrowAsDatabaseError(const Firebird::FbException &error, const TextCodec *codec)
 {
     throw DatabaseError(statusText(error.getStatus(), codec), firstStatusCode(error.getStatus()));
-}
-
-struct SignalDispositionGuard::Saved {
-    struct sigaction interrupt;
-    struct sigaction terminate;
-};
-
-SignalDispositionGuard::SignalDispositionGuard() : m_saved(new Saved)
-{
-    sigaction(SIGINT, nullptr, &m_saved->interrupt);
-    sigaction(SIGTERM, nullptr, &m_saved->terminate);
-}
-
-SignalDispositionGuard::~SignalDispositionGuard()
-{
-    sigaction(SIGINT, &m_saved->interrupt, nullptr);
-    sigaction(SIGTERM, &m_saved->terminate, nullptr);
-    delete m_saved;
 }
 
 TextCodec::TextCodec(const QString &charset)

@@ -27,22 +27,6 @@ long firstStatusCode(const Firebird::IStatus *status);
 
 [[noreturn]] void rethrowAsDatabaseError(const Firebird::FbException &error, const TextCodec *codec = nullptr);
 
-// The embedded engine installs its own SIGINT and SIGTERM handlers when it
-// first attaches, and they shut the engine down without ending the process:
-// a program asked to stop would linger. This guard puts back, after an
-// attach, the dispositions the program had before it.
-class SignalDispositionGuard {
-public:
-    SignalDispositionGuard();
-    ~SignalDispositionGuard();
-    SignalDispositionGuard(const SignalDispositionGuard &) = delete;
-    SignalDispositionGuard &operator=(const SignalDispositionGuard &) = delete;
-
-private:
-    struct Saved;
-    Saved *m_saved;
-};
-
 // Runs a call into the client library with a throwing status wrapper; the
 // library's exception is turned into DatabaseError here and only here.
 template <typename F>

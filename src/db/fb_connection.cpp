@@ -1,6 +1,8 @@
 #include "fb_connection.h"
 
+#include "client_library.h"
 #include "fb_client.h"
+#include "signal_guard.h"
 #include "fb_statement.h"
 #include "errors/app_error.h"
 
@@ -76,7 +78,7 @@ struct FbConnection::Impl {
         database = params.database;   // reported even when the attach fails
         codec = fbclient::TextCodec(params.charset);
         const QByteArray path = QFile::encodeName(params.database);
-        provider = fbclient::master()->getDispatcher();
+        provider = fbclient::processClientLibrary(params.clientLibrary).master()->getDispatcher();
         const fbclient::SignalDispositionGuard keepSignals;
         att = guarded([&](ThrowStatusWrapper *status) {
             IXpbBuilder *dpb = fbclient::util()->getXpbBuilder(status, IXpbBuilder::DPB, nullptr, 0);

@@ -31,6 +31,9 @@ struct ConnectionParams {
     QString password;          // never logged, printed or shown
     QString role = QStringLiteral("RoleName");
     QString charset = QStringLiteral("NONE");
+    // The key DLL of ZOPA.INI: the client library file; empty for the
+    // platform's usual name. Only the first connection of a process loads it.
+    QString clientLibrary;
 };
 
 class FbTransaction;
@@ -38,7 +41,8 @@ class FbStatement;
 
 // One attachment to a Firebird database through the client library's own
 // interface. Every failure throws DatabaseError: the server's message lines
-// joined by line feeds, and the first status code. Not copyable.
+// joined by line feeds, and the first status code; a client library that
+// cannot be loaded throws ClientLibraryError. Not copyable.
 class FbConnection {
 public:
     FbConnection();

@@ -1,5 +1,7 @@
 # The Firebird layer (client library's own interface) and the data module.
 add_library(siops_firebird STATIC
+  client_library.cpp
+  signal_guard.cpp
   fb_client.cpp
   fb_sql_text.cpp
   fb_statement.cpp

@@ -20,3 +20,9 @@ add_executable(test_firebird_signals fb_signal_test.cpp)
 target_link_libraries(test_firebird_signals PRIVATE siops_firebird GTest::gtest_main)
 add_test(NAME test_firebird_signals COMMAND test_firebird_signals)
 set_tests_properties(test_firebird_signals PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan_firebird.supp")
+
+# The client library's loader: what the installation names, and the messages
+# when it does not serve. Needs no database, so it also runs on Windows.
+add_executable(test_client_library client_library_test.cpp)
+target_link_libraries(test_client_library PRIVATE siops_firebird GTest::gtest_main)
+add_test(NAME test_client_library COMMAND test_client_library)
