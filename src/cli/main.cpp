@@ -8,6 +8,7 @@
 #include "anual.h"
 #include "bimestral.h"
 #include "cli_command.h"
+#include "console.h"
 #include "diagnostico.h"
 
 #include "config/installation_config.h"
@@ -54,6 +55,7 @@ int usage(QTextStream &stream, int status = 2)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    prepareConsoleOutput();
     QTextStream out(stdout);
     QTextStream err(stderr);
 

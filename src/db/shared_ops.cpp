@@ -1,5 +1,6 @@
 #include "shared_ops.h"
 
+#include "program_version.h"
 #include "version.h"
 #include "errors/app_error.h"
 
@@ -70,5 +71,8 @@ double Arredonda(int decimals, double value)
 
 QString VersaoPrograma()
 {
-    return QStringLiteral(SIOPS_VERSION_TEXT);
+    // Windows programs carry it in their version resource; elsewhere, and in
+    // a program built without one (the tests), the build's version stands.
+    const QString fromResource = runningProgramVersion();
+    return fromResource.isEmpty() ? QStringLiteral(SIOPS_VERSION_TEXT) : fromResource;
 }

@@ -18,5 +18,6 @@ int UltimoDiaMes(int month, int year);
 // decimals (0..18; halves away from zero) and read back. So 1.005, stored as
 // 1.00499999999999989..., gives 1.00. Independent of the machine's locale.
 double Arredonda(int decimals, double value);
-// The program version "major.minor.release.build" from the build.
+// The program version "major.minor.release.build": the file version of the
+// executable's version resource on Windows, the build's version elsewhere.
 QString VersaoPrograma();

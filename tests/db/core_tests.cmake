@@ -21,3 +21,11 @@ if(LOCALEDEF_PROGRAM AND EXISTS /usr/share/i18n/locales/pt_BR)
   add_dependencies(test_dbcore test_dbcore_locale)
   set_tests_properties(test_dbcore PROPERTIES ENVIRONMENT LOCPATH=${test_locales})
 endif()
+
+# VersaoPrograma and the version resource of the Windows programs.
+add_executable(test_program_version program_version_test.cpp)
+target_link_libraries(test_program_version PRIVATE siops_dbcore GTest::gtest)
+target_compile_definitions(test_program_version PRIVATE SIOPS_PROJECT_VERSION="${PROJECT_VERSION}"
+                           SIOPS_GERAR_FILE="$<TARGET_FILE_NAME:siops-gerar>" SIOPS_ZOPA_FILE="$<TARGET_FILE_NAME:siops-zopa>")
+add_dependencies(test_program_version siops-gerar siops-zopa)
+add_test(NAME test_program_version COMMAND test_program_version)
