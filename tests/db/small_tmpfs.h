@@ -8,6 +8,54 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef _WIN32
+
+#include <QtGlobal>
+
+// Windows cannot mount a small disk from a test. scripts/windows-test mounts
+// a small tmpfs on the Linux side, names it as Wine sees it in
+// SIOPS_SMALL_DISK and runs the full-disk tests with their temporary folder
+// (TEMP) on it: a folder inside that disk counts as mounted.
+class SmallTmpfs {
+public:
+    explicit SmallTmpfs(const QString &folder, int = 256) : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        const QString disk = qEnvironmentVariable("SIOPS_SMALL_DISK");
+        const QString inside = QDir::cleanPath(QDir(folder).absolutePath());
+        const QString root = QDir::cleanPath(QDir(disk).absolutePath());
+        m_mounted = !disk.isEmpty() && inside.startsWith(root + QLatin1Char('/'), Qt::CaseInsensitive);
+        if (!m_mounted)
+            m_why = QStringLiteral("sem disco pequeno: o scripts/windows-test monta um tmpfs, indica-o em "
+                                   "SIOPS_SMALL_DISK e põe o TEMP do teste nele");
+    }
+    SmallTmpfs(const SmallTmpfs &) = delete;
+    SmallTmpfs &operator=(const SmallTmpfs &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const QString &why() const { return m_why; }
+
+    // Takes every free byte with a filler file.
+    void fill() const
+    {
+        QFile filler(m_folder + QStringLiteral("/enchimento"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return;
+        const QByteArray block(4096, 'z');
+        while (filler.write(block) == block.size()) {
+        }
+        while (filler.write(block.constData(), 1) == 1) {
+        }
+    }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+    QString m_why;
+};
+
+#else
+
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -57,3 +105,5 @@ private:
     bool m_mounted = false;
     QString m_why;
 };
+
+#endif
