@@ -13,6 +13,7 @@ enum class WriteCause {
     NoSpace,           // the file system is full
     NoPermission,
     NameTooLong,
+    NotConfirmed,      // renamed, but the folder did not confirm it reached the disk
     Other,             // anything else; the system's own text is kept
 };
 
@@ -35,6 +36,29 @@ private:
 // The one way the program writes a file. The bytes go to a temporary file
 // beside the target; only when all of them are known to be on the disk
 // (written, flushed, synced and closed without error) is the temporary file
-// renamed over the target. On any failure the temporary file is removed, the
-// old file stays as it was, and FileWriteError is thrown.
+// renamed over the target, and the folder is synced so that the rename is on
+// the disk too. On any failure before the rename the temporary file is
+// removed, the old file stays as it was, and FileWriteError is thrown; a
+// failed folder sync after it is reported as WriteCause::NotConfirmed.
+//
+// A target that is a symbolic link keeps the link: the file it names is
+// replaced, in that file's own folder.
 void writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+// The two halves of writeFileAtomically, for a set of files that must replace
+// their targets together: stageFile writes and syncs the temporary file
+// (named for a run: see isRunLeftover) and leaves the target untouched;
+// publishStaged renames it over the target and syncs the folder;
+// discardStaged removes it.
+struct StagedFile {
+    QString target;   // the path as given
+    QString temp;     // the temporary file beside the file that will be replaced
+};
+StagedFile stageFile(const QString &path, const QByteArray &bytes);
+void publishStaged(const StagedFile &file);
+void discardStaged(const StagedFile &file);
+
+// True for the name of a temporary file that stageFile makes: one left in a
+// folder is a leftover of a run that was killed before it published.
+bool isRunLeftover(const QString &fileName);
+

@@ -1,6 +1,7 @@
 configure_file(version.h.in ${CMAKE_CURRENT_BINARY_DIR}/version.h)
 add_library(siops_dbcore STATIC
   atomic_file.cpp
+  $<IF:$<PLATFORM_ID:Windows>,atomic_file_windows.cpp,atomic_file_posix.cpp>
   mem_table.cpp
   mem_table_model.cpp
   data_packet.cpp

@@ -1,13 +1,16 @@
 #include "db/atomic_file.h"
+#include "db/atomic_file_platform.h"
 #include "db/data_packet.h"
 #include "small_tmpfs.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 #include <unistd.h>
@@ -155,6 +158,73 @@ TEST(AtomicFile, FullDiskKeepsEveryOldFile)
     EXPECT_EQ(entries(folder), QStringList({QStringLiteral("EXP_17_M431234_1714130_Receita.IMPT"),
                                             QStringLiteral("IMPORTAR_RECEITA_SIOPS_BIM.XML"),
                                             QStringLiteral("enchimento")}));
+}
+
+// The rename reaches the disk only with the folder: a failed folder sync is
+// reported, not taken for success.
+TEST(AtomicFile, FailedFolderSyncIsReported)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("SIOPSZOPA.INI"));
+    atomic_file_detail::injectedFolderSyncError = EIO;
+    try {
+        writeFileAtomically(path, "novo");
+        ADD_FAILURE() << "a failed folder sync was reported as written";
+    } catch (const FileWriteError &e) {
+        EXPECT_EQ(e.cause(), WriteCause::NotConfirmed);
+        EXPECT_TRUE(e.text().contains(QStringLiteral("o disco não confirmou a gravação da pasta"))) << qPrintable(e.text());
+    }
+    atomic_file_detail::injectedFolderSyncError = 0;
+    writeFileAtomically(path, "de novo");
+    EXPECT_EQ(readAll(path), QByteArray("de novo"));
+}
+
+#ifndef Q_OS_WIN
+// A target that is a symbolic link keeps the link: the file it names is
+// replaced in its own folder, and nothing is left beside the link.
+TEST(AtomicFile, SymbolicLinkKeepsTheLinkAndReplacesItsFile)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("real")));
+    QDir().mkpath(dir.filePath(QStringLiteral("links")));
+    const QString real = dir.filePath(QStringLiteral("real/SIOPSZOPA.INI"));
+    writeBytes(real, "antigo");
+    const QString link = dir.filePath(QStringLiteral("links/SIOPSZOPA.INI"));
+    const QString chain = dir.filePath(QStringLiteral("links/ATALHO.INI"));
+    ASSERT_EQ(::symlink("../real/SIOPSZOPA.INI", QFile::encodeName(link).constData()), 0);
+    ASSERT_EQ(::symlink("SIOPSZOPA.INI", QFile::encodeName(chain).constData()), 0);
+
+    writeFileAtomically(chain, "novo");
+    EXPECT_TRUE(QFileInfo(link).isSymbolicLink());
+    EXPECT_TRUE(QFileInfo(chain).isSymbolicLink());
+    EXPECT_EQ(readAll(real), QByteArray("novo"));
+    EXPECT_EQ(entries(dir.filePath(QStringLiteral("links"))),
+              QStringList({QStringLiteral("ATALHO.INI"), QStringLiteral("SIOPSZOPA.INI")}));
+    EXPECT_EQ(entries(dir.filePath(QStringLiteral("real"))), QStringList(QStringLiteral("SIOPSZOPA.INI")));
+}
+#endif
+
+// A staged file is on the disk beside the target under a run's temporary
+// name; the target changes only when it is published.
+TEST(AtomicFile, StagedFileReplacesTheTargetOnlyWhenPublished)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML"));
+    writeBytes(path, "antigo");
+    const StagedFile kept = stageFile(path, "novo");
+    const StagedFile dropped = stageFile(path, "descartado");
+    EXPECT_EQ(readAll(path), QByteArray("antigo"));
+    EXPECT_EQ(readAll(kept.temp), QByteArray("novo"));
+    EXPECT_TRUE(isRunLeftover(QFileInfo(kept.temp).fileName()));
+    EXPECT_EQ(QFileInfo(kept.temp).absolutePath(), QFileInfo(path).absolutePath());
+
+    discardStaged(dropped);
+    publishStaged(kept);
+    EXPECT_EQ(readAll(path), QByteArray("novo"));
+    EXPECT_EQ(entries(dir.path()), QStringList(QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML")));
+    // Only the run's own naming counts as a leftover.
+    for (const char *name : {".siops-run-", "siops-run-abc", ".siops-abc123", "IMPORTAR_RECEITA_SIOPS.XML"})
+        EXPECT_FALSE(isRunLeftover(QString::fromLatin1(name))) << name;
 }
 
 } // namespace

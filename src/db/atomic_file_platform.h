@@ -1,0 +1,29 @@
+#pragma once
+
+// The platform half of the atomic writer (atomic_file_posix.cpp or
+// atomic_file_windows.cpp). Every function throws FileWriteError naming
+// `shown`, the path the caller gave, and removes what it created on failure.
+
+#include "atomic_file.h"
+
+namespace atomic_file_detail {
+
+// Writes the bytes to a new file in `folder` whose name starts with `prefix`,
+// with the mode of `target` when that exists, and makes sure they reached the
+// disk. Returns the new file's path.
+QString writeTemporary(const QString &folder, const QString &prefix, const QString &target, const QByteArray &bytes,
+                       const QString &shown);
+// Renames temp over target (same folder) so that the rename itself reaches
+// the disk: the folder synced after it (POSIX) or a write-through move
+// (Windows). A failed sync after the rename throws WriteCause::NotConfirmed.
+void replace(const QString &temp, const QString &target, const QString &shown);
+
+// The cause as the file system shows it after a failure, for errors whose
+// number does not say it clearly.
+WriteCause inspect(const QString &path, qint64 needed, bool permissionDenied);
+
+// Tests only: a non-zero value makes every folder sync fail with that
+// system error number.
+extern int injectedFolderSyncError;
+
+} // namespace atomic_file_detail
