@@ -238,7 +238,9 @@ void ReportPreview::exportClick()
         exportPdf(path);
     } catch (const GeneralError &e) {
         showAtencao(this, e.text());
+        return;
     }
+    showAtencao(this, QStringLiteral("Arquivo PDF gravado em:\r%1").arg(QDir::toNativeSeparators(path)));
 }
 
 void ImprimeRelatorio(QWidget *parent, PagedReport &report)

@@ -33,6 +33,34 @@ public:
         m_nextAssignable.assign(m_codes.size() + 1, int(m_codes.size()));
         for (int i = int(m_codes.size()) - 1; i >= 0; --i)
             m_nextAssignable[size_t(i)] = m_assignable[size_t(i)] ? i : m_nextAssignable[size_t(i) + 1];
+
+        // In CODIGO order the first and the last assignable codes share the
+        // leading part that all assignable codes share.
+        const QString *first = nullptr;
+        const QString *last = nullptr;
+        for (size_t i = 0; i < m_codes.size(); ++i) {
+            if (!m_assignable[i])
+                continue;
+            if (!first)
+                first = &m_codes[i];
+            else if (*last != m_codes[i])
+                m_severalLines = true;
+            last = &m_codes[i];
+        }
+        if (first) {
+            qsizetype n = 0;
+            while (n < first->size() && n < last->size() && first->at(n) == last->at(n))
+                ++n;
+            m_sharedByAll = first->left(n);
+        }
+    }
+
+    // True when the prefix does not choose among the assignable lines: it is
+    // empty, or every one of several lines begins with it, so its first line
+    // would be an arbitrary pick.
+    bool choosesNothing(const QString &prefix) const
+    {
+        return prefix.isEmpty() || (m_severalLines && m_sharedByAll.startsWith(prefix));
     }
 
     // The code of the first assignable line beginning with prefix; empty
@@ -54,6 +82,8 @@ private:
     std::vector<QString> m_codes;
     std::vector<bool> m_assignable;
     std::vector<int> m_nextAssignable;
+    QString m_sharedByAll;
+    bool m_severalLines = false;
 };
 
 } // namespace
@@ -68,9 +98,11 @@ int autoRelate(RelationshipTable &table, const SiopsCatalogue &catalogue)
         const QString dotless = QString(table.localCode(row)).remove(QLatin1Char('.'));
         for (int attempt = 0; attempt < Attempts; ++attempt) {
             const QString prefix = attempt >= dotless.size() ? QString() : dotless.left(dotless.size() - attempt);
+            if (ordered.choosesNothing(prefix))
+                break;
             const QString code = ordered.firstAssignable(prefix);
             if (!code.isEmpty()) {
-                table.setCode(row, code);
+                table.proposeCode(row, code);
                 ++related;
                 break;
             }

@@ -7,9 +7,17 @@ class SiopsCatalogue;
 // catalogue line, in CODIGO order, that is not a grouping line ("N") and
 // whose CODIGO begins with the longest of nine prefixes of the row's local
 // code without dots: the whole code, then one character less per attempt;
-// once the cut reaches the whole code the prefix is empty and any line
-// qualifies. Rows holding a code are left alone. Title lines are not
-// excluded. Returns the number of rows that got a code.
+// once the cut reaches the whole code the prefix is empty. Rows holding a
+// code are left alone. Title lines are not excluded.
+//
+// A prefix that does not choose among the assignable lines (the empty one,
+// or a leading part that every one of several lines begins with, such as
+// the category digit of a catalogue of one category) would make the first
+// line of the whole catalogue the proposal whatever the account is: a row
+// that reaches such a prefix is left without code.
+//
+// The codes given are proposals (RelationshipTable::proposeCode). Returns
+// the number of rows that got a code.
 //
 // Each attempt is two binary searches over the catalogue ordered by CODIGO
 // (the lines beginning with a prefix are contiguous there), so a run is

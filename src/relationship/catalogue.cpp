@@ -82,8 +82,20 @@ void SiopsCatalogue::setPrefixFilter(const QString &prefix)
 
 void SiopsCatalogue::setDescriptionFilter(const QString &text)
 {
-    m_description = text.toUpper();
+    m_description = searchKey(text);
     applyFilters();
+}
+
+QString SiopsCatalogue::searchKey(const QString &text)
+{
+    // Decomposed, an accented letter is its base letter and a combining mark.
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString key;
+    key.reserve(decomposed.size());
+    for (const QChar c : decomposed)
+        if (!c.isMark())
+            key += c;
+    return key.toUpper();
 }
 
 void SiopsCatalogue::clearFilters()
@@ -101,7 +113,7 @@ void SiopsCatalogue::applyFilters()
     }
     m_table.setFilter([prefix = m_prefix, description = m_description](const MemTable::Row &r) {
         return r[Codigo].toString().startsWith(prefix)
-            && (description.isEmpty() || r[Descricao].toString().toUpper().contains(description));
+            && (description.isEmpty() || searchKey(r[Descricao].toString()).contains(description));
     });
 }
 

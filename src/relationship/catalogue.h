@@ -41,8 +41,12 @@ public:
     // The two filters combine; each replaces its own earlier value.
     // Lines whose CODIGO begins with the prefix (case-sensitive); empty keeps all.
     void setPrefixFilter(const QString &prefix);
-    // Lines whose upper-cased DESCRICAO contains the upper-cased text; empty keeps all.
+    // Lines whose DESCRICAO contains the text, both compared through
+    // searchKey() (case and accents ignored); empty keeps all.
     void setDescriptionFilter(const QString &text);
+    // The text upper-cased without its accents: "saúde", "Saude" and "SAÚDE"
+    // give "SAUDE" (accountants type descriptions either way).
+    static QString searchKey(const QString &text);
     void clearFilters();
 
     // Predicates on a row of any table with the catalogue's columns (by name).
@@ -63,5 +67,5 @@ private:
     MemTable m_table;
     PrefixIndex m_keyedCodes;   // CODIGO of the lines whose CHAVE begins with "#"
     QString m_prefix;
-    QString m_description;      // upper-cased
+    QString m_description;      // as searchKey() gives it
 };

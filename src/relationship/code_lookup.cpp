@@ -21,3 +21,13 @@ void CodeLookup::search(const QString &code, const QString &description)
     m_catalogue.setPrefixFilter(code);
     m_catalogue.setDescriptionFilter(description);
 }
+
+CodeLookup::LineUse CodeLookup::lineUse(int row) const
+{
+    const MemTable &t = m_catalogue.table();
+    if (SiopsCatalogue::isTitleLine(t, row))
+        return LineUse::Title;
+    if (!m_catalogue.isValidStoredCode(t.text(row, QStringLiteral("CODIGO"))))
+        return LineUse::NoOwnCode;
+    return LineUse::Accepted;
+}

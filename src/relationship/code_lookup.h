@@ -21,10 +21,18 @@ public:
     // catalogue's DatasetError when it is missing or lacks a column).
     void refresh();
     // refresh(), then: lines whose CODIGO begins with code (empty: any), and
-    // whose upper-cased DESCRICAO contains the upper-cased description
+    // whose DESCRICAO contains the description, case and accents ignored
     // (empty: any). Both are compared as plain text: a quote, "%" or "_" is
-    // the character itself; accented letters compare without regard to case.
+    // the character itself.
     void search(const QString &code, const QString &description);
+
+    // Whether the editor accepts a line of table() as a relationship code.
+    enum class LineUse {
+        Accepted,
+        Title,       // TAG empty: never a relationship target
+        NoOwnCode,   // no line at or under its code has a SIOPS key ("#"): the editor paints it red
+    };
+    LineUse lineUse(int row) const;
 
     bool isLoaded() const { return m_loaded; }
     MemTable &table() { return m_catalogue.table(); }

@@ -67,7 +67,15 @@ int import(RelationshipTable &table, const MemTable &file)
     };
 
     const bool revenue = table.definition().page != RelationshipPage::Despesa;
-    int changed = 0;
+    // The code of each row the file touches, as it was before.
+    QHash<int, QString> before;
+    const auto propose = [&table, &before](int row, const QString &code) {
+        if (table.code(row) == code)
+            return;
+        if (!before.contains(row))
+            before.insert(row, table.code(row));
+        table.proposeCode(row, code);
+    };
     for (int r = 0; r < file.recordCount(); ++r) {
         const QString code = file.recordValue(r, codeField).toString();
         if (code.isEmpty())
@@ -76,18 +84,20 @@ int import(RelationshipTable &table, const MemTable &file)
         auto it = firstAtOrAfter(local);
         if (revenue) {
             // Equal keys keep the table's order: the first is the table's first.
-            if (it != byLocal.end() && it->first == local) {
-                table.setCode(it->second, code);
-                ++changed;
-            }
+            if (it != byLocal.end() && it->first == local)
+                propose(it->second, code);
             continue;
         }
-        for (; it != byLocal.end() && it->first.startsWith(local); ++it) {
-            if (table.code(it->second).isEmpty()) {
-                table.setCode(it->second, code);
-                ++changed;
-            }
-        }
+        for (; it != byLocal.end() && it->first.startsWith(local); ++it)
+            if (table.code(it->second).isEmpty())
+                propose(it->second, code);
+    }
+    int changed = 0;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (table.code(it.key()) != it.value())
+            ++changed;
+        else
+            table.setCode(it.key(), it.value());   // back where it was: no proposal
     }
     return changed;
 }

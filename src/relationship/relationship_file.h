@@ -29,8 +29,9 @@ MemTable read(const QString &path);
 // Applies a file's rows to the table. Revenue: each coded file row sets the
 // code of the first row (in the table's order) whose account equals its
 // CODIGO, replacing any code. Expenses: each coded file row gives its code
-// to every row without a code whose element begins with its CODIGO. Returns
-// the number of rows changed.
+// to every row without a code whose element begins with its CODIGO. The
+// codes set are proposals (RelationshipTable::proposeCode). Returns the
+// number of rows whose code differs afterwards.
 int import(RelationshipTable &table, const MemTable &file);
 
 } // namespace relationship_file

@@ -47,12 +47,14 @@ void RelationshipTable::open(FbConnection &connection)
         m_table.appendRow(row);
     }
     m_table.mergeChangeLog();
+    m_proposals.clear();
     m_open = true;
 }
 
 void RelationshipTable::close()
 {
     m_table.clearRows();
+    m_proposals.clear();
     m_open = false;
 }
 
@@ -77,6 +79,39 @@ QString RelationshipTable::lookupPrefill(int row) const
 void RelationshipTable::setCode(int row, const QString &code)
 {
     m_table.setValue(row, m_codeField, code.isEmpty() ? QVariant() : QVariant(code));
+    m_proposals.remove(m_table.recordOfRow(row));
+}
+
+void RelationshipTable::proposeCode(int row, const QString &code)
+{
+    if (code == this->code(row))
+        return;   // nothing new to confirm
+    m_table.setValue(row, m_codeField, code.isEmpty() ? QVariant() : QVariant(code));
+    m_proposals.insert(m_table.recordOfRow(row), code);
+}
+
+bool RelationshipTable::isProposal(int row) const
+{
+    if (m_proposals.isEmpty())
+        return false;
+    const auto it = m_proposals.constFind(m_table.recordOfRow(row));
+    return it != m_proposals.cend() && !it->isEmpty() && *it == code(row);
+}
+
+bool RelationshipTable::hasProposals() const
+{
+    for (auto it = m_proposals.cbegin(); it != m_proposals.cend(); ++it)
+        if (!it->isEmpty() && m_table.recordValue(it.key(), m_codeField).toString() == *it)
+            return true;
+    return false;
+}
+
+int RelationshipTable::rowsWithoutCode() const
+{
+    int empty = 0;
+    for (int row = 0; row < rowCount(); ++row)
+        empty += code(row).isEmpty() ? 1 : 0;
+    return empty;
 }
 
 int RelationshipTable::propagateFrom(int row)
@@ -89,6 +124,7 @@ int RelationshipTable::propagateFrom(int row)
         if (!r[m_prefixField].toString().startsWith(prefix) || !r[m_codeField].toString().isEmpty())
             continue;
         m_table.setRecordValue(rec, m_codeField, code);
+        m_proposals.remove(rec);
         ++changed;
     }
     return changed;
@@ -98,6 +134,7 @@ void RelationshipTable::clearAll()
 {
     for (int rec = 0; rec < m_table.recordCount(); ++rec)
         m_table.setRecordValue(rec, m_codeField, QVariant());
+    m_proposals.clear();
 }
 
 int RelationshipTable::rowWithKeyOf(int record) const
@@ -155,5 +192,6 @@ RelationshipTable::SaveResult RelationshipTable::save(FbConnection &connection)
     }
     transaction.commit();
     m_table.mergeChangeLog();
+    m_proposals.clear();
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "row_sets.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -37,13 +38,22 @@ public:
     // The lookup list's status line: local code + " - " + name.
     QString lookupStatus(int row) const { return localCode(row) + QStringLiteral(" - ") + localName(row); }
 
-    // Sets the row's code (an empty text stores NULL).
+    // Sets the row's code by the user's hand (an empty text stores NULL); the
+    // row stops being a proposal.
     void setCode(int row, const QString &code);
+    // Sets a code the program guessed (automatic relationship, import). The
+    // row is a proposal until it is saved, reread or set by hand. The code
+    // the row already holds changes nothing.
+    void proposeCode(int row, const QString &code);
+    bool isProposal(int row) const;
+    bool hasProposals() const;
+    // Rows whose code is empty.
+    int rowsWithoutCode() const;
     // Every row with no code whose local code begins with this row's local
     // code gets the row's code; rows holding a code keep it. Returns how many
     // rows changed.
     int propagateFrom(int row);
-    // Sets the code of every row to NULL.
+    // Sets the code of every row to NULL (by hand: no proposal is left).
     void clearAll();
     // The row showing the record with this row's key, after the table's
     // order changed; -1 when there is none.
@@ -60,8 +70,8 @@ public:
     // connection. With no rejection it commits and the changes stop being
     // pending; with any, it rolls back and every change stays pending, so a
     // later save can apply them all. An error of the transaction itself
-    // (begin, commit, rollback) is thrown with nothing committed and the
-    // changes still pending.
+    // (begin, commit, rollback) or a lost connection is thrown with nothing
+    // committed and the changes, proposals included, still pending.
     SaveResult save(FbConnection &connection);
 
 private:
@@ -73,4 +83,6 @@ private:
     int m_prefixField = 0;
     QVector<int> m_keyFields;
     bool m_open = false;
+    // Proposed code by record; a record is a proposal while it holds it.
+    QHash<int, QString> m_proposals;
 };

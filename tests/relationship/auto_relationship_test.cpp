@@ -63,15 +63,20 @@ TEST(AutoRelationship, LongestPrefixWithAnAssignableLine)
         {RelationshipPage::Receita, "1112.02.01", "", "1112020000"},
         // The group's own line is "N": the first assignable line under the prefix.
         {RelationshipPage::Receita, "1721.33", "", "1721331000"},
-        // Eight dotless digits matching nothing reach the empty prefix: the
-        // first assignable line of the whole catalogue (a title line).
-        {RelationshipPage::Despesa, "5.5.55.55", "", "1000000000"},
+        // Eight dotless digits matching nothing: the ninth attempt has the
+        // empty prefix, whose only match, the first assignable line of the
+        // whole catalogue (a title line), is no proposal.
+        {RelationshipPage::Despesa, "5.5.55.55.55", "", ""},
+        // Nine digits: the ninth attempt keeps the first digit and finds a line.
+        {RelationshipPage::Receita, "3999.99.999", "", "3190110000"},
+        // Ten digits: the ninth attempt keeps two, and there is no tenth.
+        {RelationshipPage::Receita, "3999.99.9999", "", ""},
         // Ten digits whose nine longest prefixes (down to "44") have only
         // grouping lines under them: no code.
         {RelationshipPage::Receita, "4490.52.00.99", "", ""},
-        // Six digits with only grouping lines under every prefix: the empty
-        // prefix of the seventh attempt takes the first assignable line.
-        {RelationshipPage::Despesa, "4.4.90.51", "", "1000000000"},
+        // Six digits with only grouping lines under every prefix reach the
+        // empty prefix on the seventh attempt: no code.
+        {RelationshipPage::Despesa, "4.4.90.51", "", ""},
         // Dots anywhere are removed.
         {RelationshipPage::Despesa, "3.1.90.1.1", "", "3190110000"},
         // A row with a code, valid or not, is left alone.
@@ -82,7 +87,45 @@ TEST(AutoRelationship, LongestPrefixWithAnAssignableLine)
         RelationshipTable t = tableOf(c.page, {QString::fromLatin1(c.local)}, {QString::fromLatin1(c.code)});
         const int related = autoRelate(t, catalogue);
         EXPECT_EQ(QString::fromLatin1(c.expected), t.code(0)) << c.local << " / " << c.code;
-        EXPECT_EQ(*c.code == 0 && *c.expected != 0 ? 1 : 0, related) << c.local;
+        const bool proposed = *c.code == 0 && *c.expected != 0;
+        EXPECT_EQ(proposed ? 1 : 0, related) << c.local;
+        EXPECT_EQ(proposed, t.isProposal(0)) << c.local;
+        EXPECT_EQ(*c.expected == 0 ? 1 : 0, t.rowsWithoutCode()) << c.local;
+    }
+}
+
+TEST(AutoRelationship, APrefixEveryLineSharesIsNoMatch)
+{
+    struct Case {
+        QVector<Line> catalogue;
+        const char *local;
+        const char *expected;
+    };
+    // Revenue lines of one category: all begin with "1".
+    const QVector<Line> oneCategory = {
+        {"1000000000", "N", ""}, {"1112020000", "#R1", "#L1"}, {"1721331000", "#R2", "#L2"}};
+    const Case cases[] = {
+        // Down to "1", which every assignable line shares: the first line
+        // whatever the account is, so no code.
+        {oneCategory, "1610.01.00", ""},
+        {oneCategory, "1112.02.00", "1112020000"},
+        // "17" is not shared by all: a match.
+        {oneCategory, "1799", "1721331000"},
+        // With one assignable line there is nothing to choose among; only
+        // the empty prefix is refused.
+        {{{"1112020000", "#R1", "#L1"}}, "1610.01", "1112020000"},
+        {{{"1112020000", "#R1", "#L1"}}, "5610.01", ""},
+        // The same line twice is still one line.
+        {{{"1112020000", "#R1", "#L1"}, {"1112020000", "#R1", "#L1"}}, "1610.01", "1112020000"},
+    };
+    for (const Case &c : cases) {
+        SiopsCatalogue catalogue = catalogueOf(c.catalogue);
+        RelationshipTable fast = tableOf(RelationshipPage::Receita, {QString::fromLatin1(c.local)});
+        RelationshipTable literal = tableOf(RelationshipPage::Receita, {QString::fromLatin1(c.local)});
+        autoRelate(fast, catalogue);
+        literalAutoRelate(literal, catalogue);
+        EXPECT_EQ(QString::fromLatin1(c.expected), fast.code(0)) << c.local;
+        EXPECT_EQ(QString::fromLatin1(c.expected), literal.code(0)) << c.local;
     }
 }
 

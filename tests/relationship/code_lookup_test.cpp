@@ -64,9 +64,13 @@ TEST(CodeLookup, SearchesByCodePrefixAndDescription)
                   "1990030000"}},
         {"13", "", {"1325010000", "1325020000"}},
         {"1", "REMUNERAÇÃO", {"1325010000", "1325020000"}},
-        // Accented letters match without regard to case, in both directions.
+        // Accents and case are both ignored, either way round.
         {"", "saúde", {"1721330000"}},
         {"", "ÚNICO DE SAÚ", {"1721330000"}},
+        {"", "saude", {"1721330000"}},
+        {"", "unico de sau", {"1721330000"}},
+        {"", "remuneracao", {"1325010000", "1325020000"}},
+        {"", "agua", {"1990010000"}},
         // "%", "_" and a quote are the characters themselves.
         {"", "10%", {"1325010000"}},
         {"", "_", {"1990020000"}},

@@ -110,7 +110,8 @@ TEST_F(ListaWindow, ChoosingAndPainting)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&lista));
     QTableView *grid = lista.DBGrid1;
 
-    // A double click on a title keeps the window open; Enter closes with OK.
+    // A double click on a title keeps the window open, and so does Enter;
+    // a double click on a line with a code closes it with OK.
     const int title = rowOfCode(lista, QStringLiteral("1100000000"));
     grid->setCurrentIndex(grid->model()->index(title, 0));
     const QRect cell = grid->visualRect(grid->model()->index(title, 0));
@@ -119,9 +120,14 @@ TEST_F(ListaWindow, ChoosingAndPainting)
     EXPECT_EQ(QStringLiteral("A Conta Relacionada Não Pode Ser Título!"), messages.last().text);
     EXPECT_TRUE(lista.isVisible());
     QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_TRUE(lista.isVisible());
+    EXPECT_EQ(2, messages.count());
+    const QRect coded = grid->visualRect(grid->model()->index(rowOfCode(lista, QStringLiteral("1112043100")), 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, coded.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, coded.center());
     EXPECT_FALSE(lista.isVisible());
     EXPECT_EQ(QDialog::Accepted, lista.result());
-    EXPECT_EQ(QStringLiteral("1100000000"), lista.currentText(QStringLiteral("CODIGO")));
+    EXPECT_EQ(QStringLiteral("1112043100"), lista.currentText(QStringLiteral("CODIGO")));
 
     // Headings (CHAVE empty or "N") teal, others by parity, the current line orange.
     lista.show();
@@ -149,4 +155,94 @@ TEST_F(ListaWindow, ChoosingAndPainting)
                              "Instale o Aplicativo "),
               messages.last().text);
     EXPECT_EQ(&lista, messages.last().owner.data());
+}
+
+TEST_F(ListaWindow, TakesOnlyWhatTheEditorTakesAndSaysWhy)
+{
+    MessageRecorder messages;
+    const QString title = QStringLiteral("A Conta Relacionada Não Pode Ser Título!");
+    const QString grouping = QStringLiteral(
+        "A Conta Relacionada Não Pode Ser Agrupamento!\r3300000000 - Outras Despesas Correntes não tem código SIOPS "
+        "próprio no catálogo: no relacionamento ela ficaria em vermelho. Escolha uma das contas abaixo dela.");
+    struct Case {
+        const char *code;
+        QString refusal;   // empty: taken
+    };
+    const Case cases[] = {
+        {"3000000000", title},        // no TAG
+        {"3300000000", grouping},     // TAG, but CHAVE "N" and no keyed line under it
+        {"3100000000", QStringLiteral("A Conta Relacionada Não Pode Ser Agrupamento!\r3100000000 - Pessoal e "
+                                      "Encargos Sociais não tem código SIOPS próprio no catálogo: no relacionamento "
+                                      "ela ficaria em vermelho. Escolha uma das contas abaixo dela.")},
+        {"3390300000", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        TFLista lista;
+        lista.setArquivo(catalogue("SIOPS_DESPESA_2017.XML"));
+        lista.edCodigo->setText(QString::fromLatin1(c.code));
+        lista.show();
+        messages.clear();
+        lista.btnOK->click();
+        EXPECT_EQ(c.refusal.isEmpty(), !lista.isVisible());
+        EXPECT_EQ(c.refusal, messages.last().text);
+        // A double click says the same and closes nothing more.
+        if (!c.refusal.isEmpty()) {
+            const QRect cell = lista.DBGrid1->visualRect(lista.DBGrid1->model()->index(0, 0));
+            QTest::mouseDClick(lista.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+            EXPECT_TRUE(lista.isVisible());
+            EXPECT_EQ(c.refusal, messages.last().text);
+        }
+    }
+}
+
+TEST_F(ListaWindow, AnEmptySearchSaysWhyAndHowToWidenIt)
+{
+    MessageRecorder messages;
+    TFLista lista;
+    lista.setArquivo(catalogue("SIOPS_RECEITA_2017.XML"));
+    lista.edCodigo->setText(QStringLiteral("1610"));   // the caller's prefill, then its status line
+    lista.lblStatus->setText(QStringLiteral("1610.01.00 - Serviços Administrativos e Comerciais"));
+    lista.show();
+    EXPECT_EQ(0, lista.cdsDados().rowCount());
+    EXPECT_EQ(QStringLiteral("1610.01.00 - Serviços Administrativos e Comerciais\n"
+                             "Nenhuma conta começa com 1610: apague dígitos do código para ver mais contas."),
+              lista.lblStatus->text());
+
+    // OK on nothing says that nothing was chosen.
+    lista.btnOK->click();
+    EXPECT_TRUE(lista.isVisible());
+    EXPECT_EQ(QStringLiteral("Nenhuma conta foi escolhida: a lista está vazia.\r"
+                             "Apague dígitos do código ou encurte a descrição e pesquise de novo."),
+              messages.last().text);
+
+    struct Case {
+        const char *code, *description;
+        QString hint;   // empty: lines found
+    };
+    const Case cases[] = {
+        {"1", "previdência", QStringLiteral("Nenhuma conta começa com 1 e tem \"previdência\" na descrição: apague "
+                                            "dígitos do código ou encurte a descrição.")},
+        {"", "previdência", QStringLiteral("Nenhuma conta tem \"previdência\" na descrição: encurte o texto ou "
+                                           "tente outra palavra.")},
+        // Without accents, in any case, the description still finds its lines.
+        {"", "saude", QString()},
+        {"17", "SAUDE", QString()},
+        {"", "transferencia", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.description);
+        lista.edPesquisa->setText(QString::fromUtf8(c.description));
+        lista.edCodigo->setText(QString::fromLatin1(c.code));
+        QTest::keyClick(lista.edPesquisa, Qt::Key_Return);
+        EXPECT_EQ(c.hint, lista.emptyHint());
+        EXPECT_EQ(c.hint.isEmpty(), lista.cdsDados().rowCount() > 0);
+        EXPECT_EQ(c.hint.isEmpty() ? QStringLiteral("1610.01.00 - Serviços Administrativos e Comerciais")
+                                   : QStringLiteral("1610.01.00 - Serviços Administrativos e Comerciais\n") + c.hint,
+                  lista.lblStatus->text());
+    }
+    lista.edPesquisa->setText(QStringLiteral("saude"));
+    QTest::keyClick(lista.edPesquisa, Qt::Key_Return);
+    QStringList found = codes(lista);
+    EXPECT_EQ((QStringList{"1721330000", "1721335000"}), found);
 }

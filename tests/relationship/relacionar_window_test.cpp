@@ -1,5 +1,7 @@
 #include "relationship/ui/relacionar_window.h"
 
+#include "failing_commit.h"
+
 #include "generation/installation.h"
 #include "generation/modal.h"
 #include "generation/qt_printers.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -29,6 +32,9 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QToolButton>
+#include <QHeaderView>
+#include <QFileDialog>
 
 #include <gtest/gtest.h>
 
@@ -256,12 +262,17 @@ TEST(RelacionarWindow, F2PicksACodeAndFillsTheEmptyCodesBelow)
     EXPECT_EQ(rowOf(t, QStringLiteral("FICHA"), 12), grid->currentIndex().row());
     EXPECT_EQ(2, t.table().pendingChanges().size());
 
-    // A title line is refused; a cancelled pick changes nothing.
-    pickWithF2(grid, rowOf(t, QStringLiteral("FICHA"), 15), [](TFLista *lista) {
+    // A title line is refused in the list, which stays open; a cancelled
+    // pick changes nothing.
+    bool stayedOpen = false;
+    pickWithF2(grid, rowOf(t, QStringLiteral("FICHA"), 15), [&stayedOpen](TFLista *lista) {
         lista->edCodigo->clear();
         chooseLine(lista, QStringLiteral("1000000000"));
         QTest::keyClick(lista->DBGrid1, Qt::Key_Return);
+        stayedOpen = lista->isVisible();
+        lista->btncancelar->click();
     });
+    EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(QStringLiteral("A Conta Relacionada Não Pode Ser Título!"), messages.last().text);
     pickWithF2(grid, rowOf(t, QStringLiteral("FICHA"), 15), [](TFLista *lista) {
         lista->edCodigo->setText(QStringLiteral("1721"));
@@ -397,6 +408,82 @@ TEST(RelacionarWindow, ARejectedSaveSaysSoAndKeepsTheEdits)
     EXPECT_FALSE(readBack(inst, QStringLiteral("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 15")).isValid());
 }
 
+// The three ways a save starts, each with the database refusing it: the
+// editor stays where it was with every edit pending, and the same action
+// goes through once the database takes it.
+TEST(RelacionarWindow, NoEditIsLostWhenTheDatabaseRefusesTheSave)
+{
+    enum class Path { Salvar, Fechar, SubPage };
+    enum class Fault { RejectedRow, FailedCommit };
+    struct Case {
+        Path path;
+        Fault fault;
+        const char *name;
+    };
+    const Case cases[] = {
+        {Path::Salvar, Fault::RejectedRow, "Salvar, linha recusada"},
+        {Path::Salvar, Fault::FailedCommit, "Salvar, commit recusado"},
+        {Path::Fechar, Fault::RejectedRow, "Fechar, linha recusada"},
+        {Path::Fechar, Fault::FailedCommit, "Fechar, commit recusado"},
+        {Path::SubPage, Fault::RejectedRow, "subpágina, linha recusada"},
+        {Path::SubPage, Fault::FailedCommit, "subpágina, commit recusado"},
+    };
+    const QString ficha99 = QStringLiteral(
+        "INSERT INTO RECDIS (FICHA, CODRE, EMPRESA, EXTRA, VINGRUPO) VALUES (99, '1999.01', 1, 'N', 100)");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation inst;
+        execute(inst, QStringLiteral("INSERT INTO RECTAB (CODRE, NOMRE) VALUES ('1999.01', 'Temporária')"));
+        execute(inst, ficha99);
+        MessageRecorder messages;
+        installAppExceptionHandler();
+        const auto noHandler = qScopeGuard([] { SiopsApplication::setUnhandledErrorHandler({}); });
+        if (c.fault == Fault::FailedCommit)
+            failCommitsThatCodeFicha15(inst);
+        Editor editor(inst, RelationshipPage::Receita);
+        TFRelacionar &w = editor.window;
+        RelationshipTable &t = w.visibleTable();
+        t.proposeCode(rowOf(t, QStringLiteral("FICHA"), 15), QStringLiteral("1721335000"));
+        t.setCode(rowOf(t, QStringLiteral("FICHA"), 99), QStringLiteral("1922990000"));
+        if (c.fault == Fault::RejectedRow)
+            execute(inst, QStringLiteral("DELETE FROM RECDIS WHERE FICHA = 99"));
+        const auto act = [&] {
+            messages.clear();
+            switch (c.path) {
+            case Path::Salvar: w.btnOK->click(); break;
+            case Path::Fechar: QTest::keyClick(&w, Qt::Key_Escape); break;
+            case Path::SubPage: w.RzPageControlR->setCurrentIndex(1); break;
+            }
+        };
+
+        act();
+        const QString refusal = messages.last().text;
+        if (c.fault == Fault::RejectedRow)
+            EXPECT_TRUE(refusal.startsWith(QStringLiteral("Nenhuma alteração foi gravada: 1 registro(s)")))
+                << refusal.toStdString();
+        else
+            EXPECT_TRUE(refusal.contains(QStringLiteral("commit recusado"))) << refusal.toStdString();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(0, w.RzPageControlR->currentIndex());
+        EXPECT_EQ(QStringLiteral("18 Registro Encontrados..."), w.StatusPanel->text());
+        EXPECT_EQ(2, t.table().pendingChanges().size());
+        EXPECT_TRUE(t.isProposal(rowOf(t, QStringLiteral("FICHA"), 15)));
+        EXPECT_EQ(t.rowCount(), w.DBGridR_BIM->verticalHeader()->count());
+        EXPECT_FALSE(w.PENDENTES());
+        EXPECT_FALSE(readBack(inst, QStringLiteral("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 15")).isValid());
+
+        // The database takes it now: the same action saves both edits.
+        execute(inst, c.fault == Fault::RejectedRow ? ficha99 : QStringLiteral("DELETE FROM FALHA_COMMIT"));
+        act();
+        EXPECT_EQ(c.path != Path::Fechar, w.isVisible());
+        EXPECT_EQ(c.path == Path::SubPage ? 1 : 0, w.RzPageControlR->currentIndex());
+        EXPECT_EQ(QVariant(QStringLiteral("1721335000")),
+                  readBack(inst, QStringLiteral("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 15")));
+        EXPECT_EQ(QVariant(QStringLiteral("1922990000")),
+                  readBack(inst, QStringLiteral("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 99")));
+    }
+}
+
 TEST(RelacionarWindow, ClearEntriesStoreNull)
 {
     Installation inst;
@@ -456,34 +543,116 @@ TEST(RelacionarWindow, APickedAndSavedCodeDrivesTheNextRun)
     EXPECT_TRUE(revenue.contains("V14:[>4.765,00<]")) << revenue.constData();
 }
 
-TEST(RelacionarWindow, AutomaticRelationshipFillsOnlyEmptyCodes)
+TEST(RelacionarWindow, AutomaticRelationshipProposesAndSaysWhatChanged)
 {
     Installation inst;
-    execute(inst, QStringLiteral("UPDATE RECDIS SET CONTA_SIOPS_2016 = NULL WHERE FICHA IN (12, 13, 15)"));
-    MessageRecorder messages;
-    Editor editor(inst, RelationshipPage::Receita);
-    TFRelacionar &w = editor.window;
-    w.BitRelacionar->click();
-    EXPECT_EQ(QStringLiteral("Relacionamento Automático Executado com Sucesso!"), messages.last().text);
-    EXPECT_EQ(MessageIcon::None, messages.last().icon);
-    // 13250100 begins the catalogue's 1325010000; 16100100 matches nothing
-    // down to "1", whose first assignable line (in code order) is IPTU's.
-    EXPECT_EQ(QStringLiteral("1325010000"), codeOfFicha(w, 12));
-    EXPECT_EQ(QStringLiteral("1325010000"), codeOfFicha(w, 13));
-    EXPECT_EQ(QStringLiteral("1112020000"), codeOfFicha(w, 15));
-    // A code no catalogue line has stays: only empty codes are filled.
-    EXPECT_EQ(QStringLiteral("1722990000"), codeOfFicha(w, 14));
-    EXPECT_EQ(3, w.visibleTable().table().pendingChanges().size());
-    EXPECT_EQ(0, w.DBGridR_BIM->currentIndex().row());
+    const QString done = QStringLiteral("Relacionamento Automático Executado com Sucesso!\r");
+    struct Case {
+        const char *clear;   // fichas whose code is cleared first; "*" all of them
+        QString message;
+        QMap<int, QString> codes;   // by ficha, afterwards
+        int proposals;
+    };
+    const Case cases[] = {
+        // The table as it is: 15 (1610.01.00) and 26 (9710.1721.01.05) have no code.
+        // 1610.01.00 reaches only "1", which every line of the catalogue
+        // shares, and the catalogue has no 9 lines: both stay without code.
+        {"", done + QStringLiteral("0 contas relacionadas automaticamente; 2 continuam sem código."),
+         {{15, QString()}, {26, QString()}, {14, QStringLiteral("1722990000")}}, 0},
+        {"12, 13", done + QStringLiteral("2 contas relacionadas automaticamente; 2 continuam sem código."),
+         {{12, QStringLiteral("1325010000")}, {13, QStringLiteral("1325010000")}, {15, QString()}}, 2},
+        // After "Limpar Todos": 1722.01.13 gets the line of its first six digits.
+        {"*", done + QStringLiteral("15 contas relacionadas automaticamente; 2 continuam sem código."),
+         {{1, QStringLiteral("1112020000")}, {14, QStringLiteral("1722010100")}, {15, QString()}, {26, QString()}}, 15},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.clear);
+        MessageRecorder messages;
+        Editor editor(inst, RelationshipPage::Receita);
+        TFRelacionar &w = editor.window;
+        RelationshipTable &t = w.visibleTable();
+        if (QByteArray(c.clear) == "*")
+            w.LimparTodosSIOPS1->trigger();
+        else if (*c.clear)
+            for (const QByteArray &ficha : QByteArray(c.clear).split(','))
+                t.setCode(rowOf(t, QStringLiteral("FICHA"), ficha.trimmed().toInt()), QString());
+        w.BitRelacionar->click();
+        EXPECT_EQ(c.message, messages.last().text);
+        EXPECT_EQ(MessageIcon::None, messages.last().icon);
+        for (auto it = c.codes.cbegin(); it != c.codes.cend(); ++it)
+            EXPECT_EQ(it.value(), codeOfFicha(w, it.key())) << it.key();
+        int proposals = 0;
+        for (int r = 0; r < t.rowCount(); ++r)
+            proposals += t.isProposal(r) ? 1 : 0;
+        EXPECT_EQ(c.proposals, proposals);
+        EXPECT_EQ(c.proposals > 0, w.pLegenda->isVisible());
+        EXPECT_EQ(0, w.DBGridR_BIM->currentIndex().row());
+    }
 
     // Without the catalogue: the message, and nothing changes.
     QFile::remove(inst.catalogueFolder() + QStringLiteral("SIOPS_RECEITA_2017.XML"));
-    w.visibleTable().table().cancelChanges();
+    MessageRecorder messages;
+    Editor editor(inst, RelationshipPage::Receita);
     messages.clear();
-    w.BitRelacionar->click();
+    editor.window.BitRelacionar->click();
     EXPECT_EQ(1, messages.count());
     EXPECT_TRUE(messages.last().text.startsWith(QStringLiteral("Quetral está desatualizado!")));
-    EXPECT_FALSE(w.visibleTable().hasPendingChanges());
+    EXPECT_FALSE(editor.window.visibleTable().hasPendingChanges());
+}
+
+TEST(RelacionarWindow, ProposalsAreMarkedUntilSavedOrEditedByHand)
+{
+    Installation inst;
+    MessageRecorder messages;
+    Editor editor(inst, RelationshipPage::Receita);
+    TFRelacionar &w = editor.window;
+    RelationshipTable &t = w.visibleTable();
+    QTableView *grid = w.DBGridR_BIM;
+    w.resize(900, 700);
+    for (int ficha : {1, 2, 4, 9, 11, 14})
+        t.setCode(rowOf(t, QStringLiteral("FICHA"), ficha), QString());
+    w.BitRelacionar->click();
+
+    const QColor proposal = QColor::fromRgb(RelationshipGridModel::Proposal);
+    const QColor red = QColor::fromRgb(RelationshipGridModel::InvalidCode);
+    const int iptu = rowOf(t, QStringLiteral("FICHA"), 1);
+    const int iss = rowOf(t, QStringLiteral("FICHA"), 4);
+    const int uncoded = rowOf(t, QStringLiteral("FICHA"), 15);
+    selectRow(grid, uncoded);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(proposal, cellColour(grid, iptu, 0));
+    EXPECT_EQ(red, cellColour(grid, uncoded, 0));
+    EXPECT_TRUE(w.pLegenda->isVisible());
+    if (const QString dir = qEnvironmentVariable("SIOPS_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        selectRow(grid, rowOf(t, QStringLiteral("FICHA"), 14));
+        QCoreApplication::processEvents();
+        w.grab().save(QDir(dir).filePath(QStringLiteral("relacionamento_propostas.png")));
+        selectRow(grid, uncoded);
+    }
+
+    // A pick by hand confirms the row; clearing a code does too.
+    pickWithF2(grid, iptu, [](TFLista *lista) {
+        chooseLine(lista, QStringLiteral("1112020000"));
+        lista->btnOK->click();
+    });
+    selectRow(grid, iss);
+    w.LimparaCampo1->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(t.isProposal(iptu));
+    EXPECT_EQ(QColor::fromRgb((iptu + 1) % 2 ? RelationshipGridModel::OddRow : RelationshipGridModel::EvenRow),
+              cellColour(grid, iptu, 0));
+    EXPECT_EQ(red, cellColour(grid, iss, 0));
+    EXPECT_TRUE(t.isProposal(rowOf(t, QStringLiteral("FICHA"), 2)));
+
+    // Saved, nothing is a proposal any more.
+    w.btnOK->click();
+    EXPECT_EQ(SavedCurrent, messages.last().text);
+    EXPECT_FALSE(t.hasProposals());
+    EXPECT_FALSE(w.pLegenda->isVisible());
+    QCoreApplication::processEvents();
+    const int irrf = rowOf(t, QStringLiteral("FICHA"), 2);
+    EXPECT_EQ(QColor::fromRgb((irrf + 1) % 2 ? RelationshipGridModel::OddRow : RelationshipGridModel::EvenRow),
+              cellColour(grid, irrf, 0));
 }
 
 TEST(RelacionarWindow, ExportThenImportOnTheFollowingExercise)
@@ -518,8 +687,12 @@ TEST(RelacionarWindow, ExportThenImportOnTheFollowingExercise)
     answer = file;
     w.BntImportar->click();
     EXPECT_EQ(QStringLiteral("open:Importar Arquivos de Relacionamento|Arquivos de Exportação (*.xml)"), asked);
-    EXPECT_EQ(QStringLiteral("Arquivo Importado Com Sucesso!"), messages.last().text);
+    // Fichas 12 and 13 share one account: the file's two rows fill its first ficha.
+    EXPECT_EQ(QStringLiteral("Arquivo Importado Com Sucesso!\r14 contas atualizadas pelo arquivo."),
+              messages.last().text);
     EXPECT_EQ(QStringLiteral("1721331000"), codeOfFicha(w, 9, Exercise::Seguinte));
+    EXPECT_TRUE(w.table(RelationshipPage::Receita, Exercise::Seguinte).hasProposals());
+    EXPECT_TRUE(w.pLegenda->isVisible());
     EXPECT_EQ(QString(), codeOfFicha(w, 31, Exercise::Seguinte));
 
     // An export of a table without codes imports as "nothing found".
@@ -551,11 +724,11 @@ TEST(RelacionarWindow, PrintsTheVisibleTable)
     TFRelacionar &w = editor.window;
     w.visibleTable().setCode(0, QStringLiteral("9999999999"));   // pending changes are printed too
 
-    QStringList header;
     QList<QStringList> lines;
     int pages = 0;
     QByteArray pdf;
     QTemporaryDir dir;
+    const QString pdfPath = dir.filePath(QStringLiteral("relacionamento.pdf"));
     onNextModal([&](QWidget *modal) {
         auto *preview = qobject_cast<ReportPreview *>(modal);
         ASSERT_NE(nullptr, preview);
@@ -564,11 +737,20 @@ TEST(RelacionarWindow, PrintsTheVisibleTable)
         const ReportText text(report.body());
         if (!text.tables.isEmpty())
             lines = text.tables.first();
-        const QString pdfPath = dir.filePath(QStringLiteral("relacionamento.pdf"));
-        preview->exportPdf(pdfPath);
-        pdf = fileBytes(pdfPath);
         if (const QString shots = qEnvironmentVariable("SIOPS_SCREENSHOT_DIR"); !shots.isEmpty())
             report.pageImage(0, 100).save(QDir(shots).filePath(QStringLiteral("relacionamento_relatorio.png")));
+        // "Exportar PDF" asks where, writes and says where it went.
+        onNextModal([&](QWidget *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            ASSERT_NE(nullptr, files);
+            // Typed in the name box (selectFile races the dialog's own folder reading).
+            auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nullptr, name);
+            name->setText(pdfPath);
+            static_cast<QDialog *>(files)->accept();
+        });
+        preview->btnExportar->click();
+        pdf = fileBytes(pdfPath);
         preview->close();
     });
     w.BntImprimir->click();
@@ -576,7 +758,64 @@ TEST(RelacionarWindow, PrintsTheVisibleTable)
     ASSERT_EQ(8, lines.size());
     EXPECT_EQ((QStringList{"9999999999", "3.1.90.11.00", "VENCIMENTOS E VANTAGENS FIXAS - PESSOAL CIVIL"}), lines[0]);
     EXPECT_TRUE(pdf.startsWith("%PDF"));
-    EXPECT_EQ(0, messages.count());
+    ASSERT_EQ(1, messages.count());
+    EXPECT_EQ(QStringLiteral("Arquivo PDF gravado em:\r") + QDir::toNativeSeparators(pdfPath), messages.last().text);
+}
+
+TEST(RelacionarWindow, ThePrintedListNamesThePagesExercise)
+{
+    Installation inst;
+    MessageRecorder messages;
+    Editor editor(inst, RelationshipPage::Receita);
+    TFRelacionar &w = editor.window;
+    w.RzPageControlR->setCurrentIndex(1);
+    QImage printed;
+    onNextModal([&](QWidget *modal) {
+        if (auto *preview = qobject_cast<ReportPreview *>(modal))
+            printed = preview->report().pageImage(0, 100);
+        modal->close();
+    });
+    w.BntImprimir->click();
+
+    RelationshipReportHeader header =
+        RelationshipReportHeader::read(inst.dm->qrCliente(), inst.dm->Conexao().query(QStringLiteral("select * from LOGO")));
+    const RelationshipTable &following = w.table(RelationshipPage::Receita, Exercise::Seguinte);
+    ASSERT_EQ(QStringLiteral("2017"), header.exercise);
+    const QImage as2017 = buildRelationshipReport(header, following)->pageImage(0, 100);
+    header.exercise = QStringLiteral("2018");
+    EXPECT_EQ(buildRelationshipReport(header, following)->pageImage(0, 100), printed);
+    EXPECT_NE(as2017, printed);
+}
+
+TEST(RelacionarWindow, AtItsSmallestNothingOverlaps)
+{
+    Installation inst;
+    MessageRecorder messages;
+    Editor editor(inst, RelationshipPage::Receita);
+    TFRelacionar &w = editor.window;
+    w.visibleTable().proposeCode(0, QStringLiteral("1112043100"));   // the legend shows too
+    w.BitRelacionar->click();
+    w.resize(1, 1);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.pLegenda->isVisible());
+    EXPECT_EQ(w.minimumSize(), w.size());
+
+    const QList<QWidget *> parts = {w.lblTitulo, w.BitRelacionar, w.BntExportar, w.BntImportar, w.BntImprimir,
+                                    w.lblF2, w.pLegenda, w.btnOK, w.btncancelar};
+    for (QWidget *a : parts) {
+        const QRect ra(a->mapTo(&w, QPoint(0, 0)), a->size());
+        EXPECT_TRUE(w.rect().contains(ra)) << a->objectName().toStdString();
+        // Whole text: nothing cut.
+        EXPECT_GE(a->width(), a->sizeHint().width()) << a->objectName().toStdString();
+        for (QWidget *b : parts) {
+            if (a == b)
+                continue;
+            const QRect rb(b->mapTo(&w, QPoint(0, 0)), b->size());
+            EXPECT_FALSE(ra.intersects(rb)) << a->objectName().toStdString() << " / " << b->objectName().toStdString();
+        }
+    }
+    // Every column title of the grid can still be read.
+    EXPECT_GE(w.DBGridR_BIM->viewport()->width(), 3 * 140 + 150);
 }
 
 TEST(RelacionarWindow, ThePrintedListHasEveryRowOnNumberedPages)
@@ -598,4 +837,13 @@ TEST(RelacionarWindow, ThePrintedListHasEveryRowOnNumberedPages)
               text.tables[0][0]);
     EXPECT_EQ(QStringLiteral("Relacionamento das Tabelas [Receita]"), report->title());
     EXPECT_EQ(1, report->pageCount());
+
+    // A proposal is marked, and the title band explains the mark.
+    t.proposeCode(0, QStringLiteral("1112020000"));
+    t.proposeCode(rowOf(t, QStringLiteral("FICHA"), 15), QStringLiteral("1610010000"));
+    const std::unique_ptr<PagedReport> marked = buildRelationshipReport(header, t);
+    const ReportText markedText(marked->body());
+    EXPECT_EQ(QStringLiteral("1112020000"), markedText.tables[0][0][0]);   // the same code: not a proposal
+    EXPECT_EQ(QStringLiteral("1610010000 *"), markedText.tables[0][rowOf(t, QStringLiteral("FICHA"), 15)][0]);
+    EXPECT_NE(report->pageImage(0, 100), marked->pageImage(0, 100));
 }

@@ -77,14 +77,18 @@ TEST(RelationshipFile, ExportsCodedRowsInTableOrderWithPendingChanges)
 
 TEST(RelationshipFile, RevenueOverwritesTheFirstRowExpenseFillsEmptyCodes)
 {
-    const MemTable file = fileOf({"1721331000", "", "9999999999", "3390300000", "3390390000"},
-                                 {"1721.33", "1112.02", "8888", "3.3.90.3", "3.3.90.39.00"});
+    const MemTable file = fileOf({"1721331000", "", "9999999999", "3390300000", "3390390000", "1112020000"},
+                                 {"1721.33", "1112.02", "8888", "3.3.90.3", "3.3.90.39.00", "1112.02"});
 
     // Revenue: exactly the first row of the account, code or not; no prefix.
+    // A row that already had the file's code is not counted.
     RelationshipTable revenue = tableOf(RelationshipPage::Receita, {"1721.33", "1721.33", "1721.33.10", "1112.02"},
                                         {"1112020000", "", "", "1112020000"});
     EXPECT_EQ(1, relationship_file::import(revenue, file));
     EXPECT_EQ((QStringList{"1112020000", "1721331000", "", ""}), codes(revenue));
+    // codes() is in CODRE order: 1112.02 first, then the first 1721.33.
+    EXPECT_FALSE(revenue.isProposal(0));
+    EXPECT_TRUE(revenue.isProposal(1));
 
     // Expenses: every element under the code that has none; codes kept. The
     // file's "3.3.90.3" comes first and fills 3.3.90.39.00 before its own row.

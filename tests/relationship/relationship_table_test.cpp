@@ -1,10 +1,13 @@
 #include "relationship/relationship_table.h"
 
+#include "failing_commit.h"
+
 #include "generation/installation.h"
 #include "generation/qt_printers.h"
 
 #include "db/data_module.h"
 #include "db/fb_connection.h"
+#include "errors/app_error.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +142,30 @@ TEST(RelationshipTable, ClearingStoresNull)
         EXPECT_FALSE(t.table().value(r, 0).isValid()) << r;
 }
 
+TEST(RelationshipTable, AProposalLastsUntilTheUserSetsTheCode)
+{
+    RelationshipTable t = revenueRows({{{}, 1, "1112.02", "IPTU"}, {{}, 2, "1112.04", "IRRF"}, {{}, 3, "1721", "SUS"}});
+    t.proposeCode(0, QStringLiteral("1112020000"));
+    t.proposeCode(1, QStringLiteral("1112043100"));
+    EXPECT_TRUE(t.isProposal(0));
+    EXPECT_TRUE(t.hasProposals());
+    EXPECT_EQ(1, t.rowsWithoutCode());
+
+    // Set by hand, even to the same code: confirmed.
+    t.setCode(0, QStringLiteral("1112020000"));
+    EXPECT_FALSE(t.isProposal(0));
+    EXPECT_TRUE(t.isProposal(1));
+    // Changed behind the table's back: no longer the proposed code.
+    t.table().setValue(1, 0, QStringLiteral("1112080000"));
+    EXPECT_FALSE(t.isProposal(1));
+    EXPECT_FALSE(t.hasProposals());
+
+    t.proposeCode(2, QStringLiteral("1721331000"));
+    t.clearAll();
+    EXPECT_FALSE(t.hasProposals());
+    EXPECT_EQ(3, t.rowsWithoutCode());
+}
+
 // Saves on a database of its own: what a second connection reads afterwards.
 class RelationshipSave : public ::testing::Test {
 protected:
@@ -211,6 +238,30 @@ TEST_F(RelationshipSave, ARejectedRowRollsEverythingBackAndKeepsItPending)
     EXPECT_TRUE(result.firstRejection.startsWith(QStringLiteral("FICHA 99: "))) << result.firstRejection.toStdString();
     EXPECT_EQ(2, t.table().pendingChanges().size());
     EXPECT_FALSE(other.code("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 15").isValid());
+}
+
+TEST_F(RelationshipSave, AFailedCommitLosesNothing)
+{
+    // The database refuses the commit itself, after every row was written,
+    // while FALHA_COMMIT has a row. An attachment reads the database's
+    // triggers when it opens: the editor's connection opens afresh.
+    failCommitsThatCodeFicha15(inst);
+    OtherConnection other(inst);
+
+    RelationshipTable t = openRevenue();
+    t.proposeCode(rowOfFicha(t, 15), QStringLiteral("1721335000"));
+    t.setCode(rowOfFicha(t, 14), QString());
+    EXPECT_THROW(t.save(inst.dm->Conexao()), DatabaseError);
+    EXPECT_EQ(2, t.table().pendingChanges().size());
+    EXPECT_TRUE(t.isProposal(rowOfFicha(t, 15)));
+    EXPECT_FALSE(other.code("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 15").isValid());
+    EXPECT_EQ(QVariant(QStringLiteral("1722990000")), other.code("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 14"));
+
+    other.connection.execute(QStringLiteral("DELETE FROM FALHA_COMMIT"));
+    EXPECT_EQ(2, t.save(inst.dm->Conexao()).applied);
+    EXPECT_FALSE(t.hasPendingChanges());
+    EXPECT_FALSE(t.hasProposals());
+    EXPECT_EQ(QVariant(QStringLiteral("1721335000")), other.code("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 15"));
 }
 
 TEST_F(RelationshipSave, AFailureInTheMiddleLosesNothing)

@@ -116,7 +116,7 @@ TFLista::TFLista(QWidget *parent)
     connect(BitPesquisar, &QPushButton::clicked, this, [this] { userAction([this] { Search(); }); });
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     connect(spHelp, &QToolButton::clicked, this, &TFLista::spHelpClick);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btncancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -180,18 +180,74 @@ void TFLista::showLines()
     m_model->setTable(m_lookup && m_lookup->isLoaded() ? &m_lookup->table() : &m_noLines);
     if (m_model->rowCount() > 0)
         DBGrid1->setCurrentIndex(m_model->index(0, 0));
+    showEmptyHint();
+}
+
+void TFLista::showEmptyHint()
+{
+    // The caller may have replaced the status line since it was last set here.
+    if (lblStatus->text() != m_shown)
+        m_status = lblStatus->text();
+    m_hint.clear();
+    if (m_lookup && m_lookup->isLoaded() && m_model->rowCount() == 0) {
+        const QString code = m_code;
+        const QString words = m_description.trimmed();
+        if (!code.isEmpty() && !words.isEmpty())
+            m_hint = QStringLiteral("Nenhuma conta começa com %1 e tem \"%2\" na descrição: apague dígitos do código "
+                                    "ou encurte a descrição.")
+                         .arg(code, words);
+        else if (!code.isEmpty())
+            m_hint = QStringLiteral("Nenhuma conta começa com %1: apague dígitos do código para ver mais contas.")
+                         .arg(code);
+        else if (!words.isEmpty())
+            m_hint = QStringLiteral("Nenhuma conta tem \"%1\" na descrição: encurte o texto ou tente outra palavra.")
+                         .arg(words);
+        else
+            m_hint = QStringLiteral("O catálogo não tem nenhuma conta.");
+    }
+    m_shown = m_hint.isEmpty() ? m_status : m_status.isEmpty() ? m_hint : m_status + QLatin1Char('\n') + m_hint;
+    lblStatus->setText(m_shown);
 }
 
 void TFLista::DBGrid1DblClick()
 {
     const int row = currentRow();
-    if (row < 0)
+    if (row < 0 || refuse(row))
         return;
-    if (SiopsCatalogue::isTitleLine(cdsDados(), row)) {
-        showAtencao(nullptr, QStringLiteral("A Conta Relacionada Não Pode Ser Título!"));
+    btnOK->click();
+}
+
+void TFLista::btnOKClick()
+{
+    const int row = currentRow();
+    if (row < 0) {
+        showAtencao(nullptr, m_model->rowCount() == 0
+                                 ? QStringLiteral("Nenhuma conta foi escolhida: a lista está vazia.\r"
+                                                  "Apague dígitos do código ou encurte a descrição e pesquise de novo.")
+                                 : QStringLiteral("Nenhuma conta foi escolhida: clique numa linha da lista."));
         return;
     }
-    btnOK->click();
+    if (!refuse(row))
+        accept();
+}
+
+bool TFLista::refuse(int row)
+{
+    switch (m_lookup->lineUse(row)) {
+    case CodeLookup::LineUse::Accepted:
+        return false;
+    case CodeLookup::LineUse::Title:
+        showAtencao(nullptr, QStringLiteral("A Conta Relacionada Não Pode Ser Título!"));
+        return true;
+    case CodeLookup::LineUse::NoOwnCode:
+        showAtencao(nullptr, QStringLiteral("A Conta Relacionada Não Pode Ser Agrupamento!\r"
+                                            "%1 - %2 não tem código SIOPS próprio no catálogo: no relacionamento "
+                                            "ela ficaria em vermelho. Escolha uma das contas abaixo dela.")
+                                 .arg(cdsDados().text(row, QStringLiteral("CODIGO")),
+                                      cdsDados().text(row, QStringLiteral("DESCRICAO"))));
+        return true;
+    }
+    return false;
 }
 
 void TFLista::spHelpClick()
@@ -208,7 +264,7 @@ bool TFLista::eventFilter(QObject *watched, QEvent *event)
     const int key = static_cast<QKeyEvent *>(event)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (watched == DBGrid1) {
-        // Enter chooses the line without looking at it; the caller refuses a title.
+        // Enter is OK: the line is checked there.
         if (enter) {
             btnOK->click();
             return true;

@@ -8,6 +8,7 @@
 #include "row_paint_delegate.h"
 
 #include <QAction>
+#include <QColor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,7 +29,8 @@ QPushButton *button(const QString &name, const QString &text, QStyle::StandardPi
     b->setIcon(parent->style()->standardIcon(icon));
     b->setAutoDefault(false);
     b->setMinimumHeight(40);
-    b->setMinimumWidth(110);
+    // A common width, but never narrower than the text and icon need.
+    b->setMinimumWidth(qMax(110, b->sizeHint().width()));
     return b;
 }
 
@@ -48,6 +50,8 @@ QTableView *grid(const char *name, QWidget *parent)
     view->verticalHeader()->setVisible(false);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setDefaultSectionSize(20);
+    // However small the window, the titles and a few rows stay in sight.
+    view->setMinimumHeight(view->horizontalHeader()->sizeHint().height() + 8 * 20 + 2 * view->frameWidth());
     return view;
 }
 
@@ -148,6 +152,26 @@ void TFRelacionar::buildLayout()
     lblF2->setStyleSheet(QStringLiteral("QLabel { color: #005f5f; font-weight: bold; }"));
     bottomRow->addSpacing(12);
     bottomRow->addWidget(lblF2);
+    bottomRow->addSpacing(12);
+
+    pLegenda = new QWidget(bottom);
+    pLegenda->setObjectName(QStringLiteral("pLegenda"));
+    auto *legendRow = new QHBoxLayout(pLegenda);
+    legendRow->setContentsMargins(0, 0, 0, 0);
+    auto *swatch = new QLabel(pLegenda);
+    swatch->setFixedSize(14, 14);
+    swatch->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid #5a7d99; }")
+                              .arg(QColor::fromRgb(RelationshipGridModel::Proposal).name()));
+    legendRow->addWidget(swatch);
+    auto *legend = new QLabel(QStringLiteral("Código proposto:\nconfira e salve"), pLegenda);
+    legend->setObjectName(QStringLiteral("lblLegenda"));
+    legendRow->addWidget(legend);
+    // Its room is kept while hidden, so the buttons do not move when it shows.
+    QSizePolicy keepRoom = pLegenda->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    pLegenda->setSizePolicy(keepRoom);
+    pLegenda->hide();
+    bottomRow->addWidget(pLegenda);
     bottomRow->addStretch(1);
     btnOK = button(QStringLiteral("btnOK"), QStringLiteral("&Salvar"), QStyle::SP_DialogApplyButton, bottom);
     btncancelar = button(QStringLiteral("btncancelar"), QStringLiteral("&Fechar"), QStyle::SP_DialogCloseButton,

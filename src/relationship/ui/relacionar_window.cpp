@@ -207,11 +207,15 @@ void TFRelacionar::openSubPage(RelationshipPage page, Exercise exercise)
 {
     SubPage &s = sub(page, exercise);
     FbConnection &connection = exercise == Exercise::Atual ? m_dm.Conexao() : m_dm.ConexaoSeg();
-    s.model->beginReload();
-    s.table.open(connection);
-    s.model->endReload();
+    {
+        // A failed read leaves the table as it was; the grid is told either way.
+        s.model->beginReload();
+        const auto endReload = qScopeGuard([&s] { s.model->endReload(); });
+        s.table.open(connection);
+    }
     selectRow(s.grid, 0);
     setCountText(s.table);
+    updateLegend();
 }
 
 void TFRelacionar::setVisible(bool visible)
@@ -258,18 +262,36 @@ void TFRelacionar::FormShow()
 
 void TFRelacionar::subPageChanged(RelationshipPage page, int index)
 {
-    const Exercise leaving = exerciseOfIndex(m_shownIndex[int(page)]);
+    const int from = m_shownIndex[int(page)];
+    const Exercise leaving = exerciseOfIndex(from);
     const Exercise entering = exerciseOfIndex(index);
-    m_shownIndex[int(page)] = index;
     if (leaving == entering)
         return;
+    QTabWidget *control = pageControl(page);
+    const auto showSubPage = [control](int shown) {
+        const QSignalBlocker block(control);
+        control->setCurrentIndex(shown);
+    };
+    // The page being left stays in front until the change is through: a
+    // rejected save or a database error keeps the user there, edits pending.
+    showSubPage(from);
+    bool entered = false;
     userAction([&] {
         m_pendentes = table(page, leaving).hasPendingChanges();
-        if (m_pendentes && askYesNo(nullptr, QStringLiteral("Atenção"), UnsavedQuestion))
-            save(page, leaving);
+        if (m_pendentes && askYesNo(nullptr, QStringLiteral("Atenção"), UnsavedQuestion) && !save(page, leaving))
+            return;
         WaitWindowScope wait(this);
         openSubPage(page, entering);
+        entered = true;
     });
+    if (!entered) {
+        setCountText(table(page, leaving));
+        updateLegend();
+        return;
+    }
+    showSubPage(index);
+    m_shownIndex[int(page)] = index;
+    updateLegend();
     // The automatic relationship belongs to the revenue of the current exercise.
     if (page == RelationshipPage::Receita && BitRelacionar->property("shownByMode").toBool())
         BitRelacionar->setVisible(entering == Exercise::Atual);
@@ -295,6 +317,7 @@ void TFRelacionar::F2Pick(RelationshipPage page, Exercise exercise)
     if (lista.exec() != QDialog::Accepted || s.table.rowCount() == 0 || !hasRow)
         return;
 
+    // The list lets only an accepted line through; a title is refused here too.
     const int line = lista.currentRow();
     if (line < 0 || SiopsCatalogue::isTitleLine(lista.cdsDados(), line)) {
         showAtencao(nullptr, QStringLiteral("A Conta Relacionada Não Pode Ser Título!"));
@@ -307,6 +330,7 @@ void TFRelacionar::F2Pick(RelationshipPage page, Exercise exercise)
     s.table.propagateFrom(row);
     s.model->codesChanged();
     selectRow(s.grid, s.table.rowWithKeyOf(record));
+    updateLegend();
 }
 
 void TFRelacionar::LimparaCampo1Click()
@@ -318,6 +342,7 @@ void TFRelacionar::LimparaCampo1Click()
         return;
     t.setCode(current.row(), QString());
     static_cast<RelationshipGridModel *>(grid->model())->codeChanged(current.row());
+    updateLegend();
 }
 
 void TFRelacionar::LimparTodosSIOPS1Click()
@@ -332,6 +357,12 @@ void TFRelacionar::codesChanged()
     QTableView *grid = visibleGrid();
     static_cast<RelationshipGridModel *>(grid->model())->codesChanged();
     selectRow(grid, 0);
+    updateLegend();
+}
+
+void TFRelacionar::updateLegend()
+{
+    pLegenda->setVisible(visibleTable().hasProposals());
 }
 
 void TFRelacionar::BitRelacionarClick()
@@ -340,12 +371,18 @@ void TFRelacionar::BitRelacionarClick()
     loadCatalogue(activePage());
     if (!m_cdsXML)
         return;
+    int related = 0;
     {
         WaitWindowScope wait(this);
-        autoRelate(visibleTable(), *m_cdsXML);
+        related = autoRelate(visibleTable(), *m_cdsXML);
         codesChanged();
     }
-    showPlain(QStringLiteral("Relacionamento Automático Executado com Sucesso!"));
+    const int withoutCode = visibleTable().rowsWithoutCode();
+    showPlain(QStringLiteral("Relacionamento Automático Executado com Sucesso!\r")
+              + (related == 1 ? QStringLiteral("1 conta relacionada automaticamente; ")
+                              : QStringLiteral("%1 contas relacionadas automaticamente; ").arg(related))
+              + (withoutCode == 1 ? QStringLiteral("1 continua sem código.")
+                                  : QStringLiteral("%1 continuam sem código.").arg(withoutCode)));
 }
 
 void TFRelacionar::BntExportarClick()
@@ -368,25 +405,31 @@ void TFRelacionar::BntImportarClick()
         showAtencao(nullptr, QStringLiteral("Nenhuma Conta Encontrada para Relacionamento no Arquivo!"));
         return;
     }
+    int changed = 0;
     {
         WaitWindowScope wait(this);
-        relationship_file::import(visibleTable(), file);
+        changed = relationship_file::import(visibleTable(), file);
         codesChanged();
     }
-    showPlain(QStringLiteral("Arquivo Importado Com Sucesso!"));
+    showPlain(QStringLiteral("Arquivo Importado Com Sucesso!\r")
+              + (changed == 1 ? QStringLiteral("1 conta atualizada pelo arquivo.")
+                              : QStringLiteral("%1 contas atualizadas pelo arquivo.").arg(changed)));
 }
 
 void TFRelacionar::BntImprimirClick()
 {
     if (activePage() == RelationshipPage::Deducao)
         return;
-    const RelationshipReportHeader header =
+    RelationshipReportHeader header =
         RelationshipReportHeader::read(m_dm.qrCliente(), m_dm.Conexao().query(QStringLiteral("select * from LOGO")));
+    // The following exercise's page prints its own year, as its tab names it.
+    if (visibleExercise(activePage()) == Exercise::Seguinte)
+        header.exercise = QString::number(header.exercise.toInt() + 1);
     const std::unique_ptr<PagedReport> report = buildRelationshipReport(header, visibleTable());
     ImprimeRelatorio(this, *report);
 }
 
-void TFRelacionar::save(RelationshipPage page, Exercise exercise)
+bool TFRelacionar::save(RelationshipPage page, Exercise exercise)
 {
     const auto clearPendentes = qScopeGuard([this] { m_pendentes = false; });
     SubPage &s = sub(page, exercise);
@@ -394,6 +437,11 @@ void TFRelacionar::save(RelationshipPage page, Exercise exercise)
     {
         WaitWindowScope wait(this);
         FbConnection &connection = exercise == Exercise::Atual ? m_dm.Conexao() : m_dm.ConexaoSeg();
+        // The proposals' colour goes with the save, or stays when it fails.
+        const auto repaint = qScopeGuard([this, &s] {
+            s.model->codesChanged();
+            updateLegend();
+        });
         result = s.table.save(connection);
         selectRow(s.grid, 0);
     }
@@ -403,12 +451,13 @@ void TFRelacionar::save(RelationshipPage page, Exercise exercise)
                                             "feche e abra a página para ler os dados atuais da base.")
                                  .arg(result.rejected)
                                  .arg(result.firstRejection));
-        return;
+        return false;
     }
     if (!m_pendentes)
         showAtencao(nullptr, exercise == Exercise::Atual
                                  ? QStringLiteral("Alteração Salva Com Sucesso [Bimestral/Anual - Exercicio Atual]")
                                  : QStringLiteral("Alteração Salva Com Sucesso [Anual - Exercicio Seguinte]"));
+    return true;
 }
 
 void TFRelacionar::btnOKClick()
@@ -422,7 +471,10 @@ void TFRelacionar::btncancelarClick()
     m_pendentes = visibleTable().hasPendingChanges();
     if (m_pendentes && askYesNo(nullptr, QStringLiteral("Atenção"), UnsavedQuestion)) {
         const RelationshipPage page = activePage();
-        save(page, visibleExercise(page));
+        // Rejected: the editor stays open with every change pending, as the
+        // message says. A database error leaves through the handler, also open.
+        if (!save(page, visibleExercise(page)))
+            return;
     }
     m_pendentes = false;
     reject();

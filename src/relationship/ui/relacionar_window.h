@@ -77,6 +77,7 @@ public:
     QPushButton *BntImportar;
     QPushButton *BntImprimir;
     QLabel *lblF2;
+    QWidget *pLegenda;   // legend of the proposals' colour, shown while the visible table has any
     QPushButton *btnOK;
     QPushButton *btncancelar;
     QStatusBar *StatusBar1;
@@ -115,15 +116,19 @@ private:
     void BntImprimirClick();
     // The visible table changed as a whole: repaint its codes, first row.
     void codesChanged();
+    // Shows the proposals' legend while the visible table has proposals.
+    void updateLegend();
 
     SubPage &sub(RelationshipPage page, Exercise exercise);
     const SubPage &sub(RelationshipPage page, Exercise exercise) const;
     QTabWidget *pageControl(RelationshipPage page) const;
     Exercise visibleExercise(RelationshipPage page) const;
-    // Rereads a sub-page's rows and shows its count.
+    // Rereads a sub-page's rows and shows its count. When the database fails
+    // the rows held (and shown) stay as they were.
     void openSubPage(RelationshipPage page, Exercise exercise);
-    // Saves one sub-page's table (Save).
-    void save(RelationshipPage page, Exercise exercise);
+    // Saves one sub-page's table (Save). True when the database took every
+    // change; false when it rejected some (they all stay pending).
+    bool save(RelationshipPage page, Exercise exercise);
     void loadCatalogue(RelationshipPage page);
     bool catalogueExists() const;
     void showMissingCatalogue();

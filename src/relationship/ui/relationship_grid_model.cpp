@@ -47,6 +47,8 @@ QVariant RelationshipGridModel::data(const QModelIndex &index, int role) const
     case Qt::BackgroundRole:
         if (codeColumn && codeIsMarked(index.row()))
             return QColor::fromRgb(InvalidCode);
+        if (codeColumn && m_relationship->isProposal(index.row()))
+            return QColor::fromRgb(Proposal);
         return QColor::fromRgb((index.row() + 1) % 2 == 1 ? OddRow : EvenRow);
     case RowPaintDelegate::CurrentBackgroundRole:
         return codeColumn ? data(index, Qt::BackgroundRole) : QVariant(QColor::fromRgb(CurrentRow));

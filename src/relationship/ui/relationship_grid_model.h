@@ -12,8 +12,9 @@ class SiopsCatalogue;
 // The model of an editor grid over one RelationshipTable: the table's
 // columns with the grid's titles, and the editor's colours: rows
 // alternating by record number, the code cell red when the code is empty
-// or, while the catalogue file exists, not a valid stored code; on the
-// current row the other cells orange and every cell bold.
+// or, while the catalogue file exists, not a valid stored code, else blue
+// while the code is a proposal not yet saved; on the current row the other
+// cells orange and every cell bold.
 class RelationshipGridModel : public MemTableModel {
     Q_OBJECT
 public:
@@ -21,6 +22,7 @@ public:
     static constexpr QRgb EvenRow = 0xfff9f9f7;
     static constexpr QRgb InvalidCode = 0xffff8080;
     static constexpr QRgb CurrentRow = 0xffffb164;
+    static constexpr QRgb Proposal = 0xff9fd0f5;
 
     // catalogueExists is asked for every painted code cell; catalogue gives the
     // loaded catalogue (null when none is loaded).

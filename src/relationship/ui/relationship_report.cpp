@@ -58,8 +58,10 @@ QString fieldText(const MemTable &table, const QString &name)
     return field < 0 || table.rowCount() == 0 ? QString() : table.value(0, field).toString();
 }
 
+const QString ProposalMark = QStringLiteral(" *");
+
 void paintHeader(QPainter &painter, const QRectF &area, const RelationshipReportHeader &header, const QString &title,
-                 const QVector<Column> &columns, int page, int pageCount)
+                 const QVector<Column> &columns, bool proposals, int page, int pageCount)
 {
     painter.setPen(Qt::black);
     const qreal line = 4.2 * Mm;
@@ -82,6 +84,10 @@ void paintHeader(QPainter &painter, const QRectF &area, const RelationshipReport
                      QStringLiteral("Exercício: ") + header.exercise);
     painter.drawText(QRectF(area.left(), area.top(), area.width(), line), Qt::AlignRight | Qt::AlignVCenter,
                      QStringLiteral("Página %1 de %2").arg(page).arg(pageCount));
+    if (proposals)
+        painter.drawText(QRectF(area.left(), area.top() + 3 * line, area.width(), line),
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         QStringLiteral("* código proposto, ainda não salvo"));
 
     painter.setFont(printerFont(10, true, true));
     const qreal titleTop = area.top() + 23 * Mm;
@@ -128,10 +134,13 @@ std::unique_ptr<PagedReport> buildRelationshipReport(const RelationshipReportHea
                                                             : QStringLiteral("Relacionamento das Tabelas [Receita]");
     const QVector<Column> columns = columnsFor(page);
 
+    const bool proposals = table.hasProposals();
+
     auto report = std::make_unique<PagedReport>(title);
     report->setMargins(Margin);
-    report->setHeader(38, [header, title, columns](QPainter &painter, const QRectF &area, int page, int pageCount) {
-        paintHeader(painter, area, header, title, columns, page, pageCount);
+    report->setHeader(38, [header, title, columns, proposals](QPainter &painter, const QRectF &area, int page,
+                                                              int pageCount) {
+        paintHeader(painter, area, header, title, columns, proposals, page, pageCount);
     });
 
     QTextDocument &body = report->body();
@@ -163,7 +172,10 @@ std::unique_ptr<PagedReport> buildRelationshipReport(const RelationshipReportHea
         for (int c = 0; c < fields.size(); ++c) {
             QTextCursor cell = grid->cellAt(r, c).firstCursorPosition();
             cell.setBlockFormat(line);
-            cell.insertText(table.table().value(r, fields[c]).toString());
+            QString text = table.table().value(r, fields[c]).toString();
+            if (c == 0 && table.isProposal(r))
+                text += ProposalMark;
+            cell.insertText(text);
         }
     }
     cursor.endEditBlock();

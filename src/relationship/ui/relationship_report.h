@@ -26,7 +26,8 @@ struct RelationshipReportHeader {
 // on every page the title band (logo, client, "Exercício:", the title
 // "Relacionamento das Tabelas [Receita]" or "[Despesa]", "Página x de y") and
 // the column headings between two rules; then one line per row of the
-// table, in its order, pending changes included. Revenue and expense tables
-// only.
+// table, in its order, pending changes included. A code that is still a
+// proposal is followed by " *", which the title band explains. Revenue and
+// expense tables only.
 std::unique_ptr<PagedReport> buildRelationshipReport(const RelationshipReportHeader &header,
                                                      const RelationshipTable &table);
