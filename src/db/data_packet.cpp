@@ -8,12 +8,22 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
+
+// No real catalogue or import table comes near these.
+constexpr qint64 kMaximumFileBytes = 256LL * 1024 * 1024;
+// A row's cells beyond the values the file gives cost memory without bytes
+// in the file: this many cells per byte of file, at least kMinimumCells.
+constexpr qint64 kCellsPerByte = 4;
+constexpr qint64 kMinimumCells = 1 << 16;
 
 [[noreturn]] void fail(const QString &file, const QString &why)
 {
@@ -109,7 +119,13 @@ MemTable parseDataPacket(const QByteArray &bytes, const QString &name)
     const QString text = decodeBytes(bytes);
     XmlScanner xml(text);
     QVector<FieldDef> fields;
-    QVector<MemTable::Row> rows;
+    QHash<QStringView, int> fieldAt;   // for attributes out of field order
+    // Rows hold only the values the file gives, so that memory follows the
+    // file; the table's cells are made at the end, and a file cannot ask for
+    // many more cells than it has bytes.
+    using SparseRow = QVector<QPair<int, QVariant>>;
+    QVector<SparseRow> rows;
+    const qint64 cellLimit = std::max<qint64>(qint64(bytes.size()) * kCellsPerByte, kMinimumCells);
     bool sawFields = false, sawRowData = false, first = true;
 
     for (;;) {
@@ -142,25 +158,33 @@ MemTable parseDataPacket(const QByteArray &bytes, const QString &name)
                 fail(name, QStringLiteral("campo sem nome na lista de campos"));
             def.type = typeFromToken(token);
             fields.push_back(def);
+            // The view follows the name's characters, which stay put when the
+            // vector moves the strings.
+            if (!fieldAt.contains(fields.back().name))
+                fieldAt.insert(QStringView(fields.back().name), int(fields.size() - 1));
         } else if (element == u"ROWDATA") {
             sawRowData = true;
         } else if (element == u"ROW") {
             if (!sawFields)
                 fail(name, QStringLiteral("linha de dados antes da lista de campos"));
-            MemTable::Row row(fields.size());
+            if (qint64(fields.size()) * (rows.size() + 1) > cellLimit)
+                fail(name, QStringLiteral("o arquivo declara %1 campos para mais de %2 linhas, mais do que um "
+                                          "pacote de dados de %3 bytes pode conter")
+                               .arg(fields.size()).arg(rows.size()).arg(bytes.size()));
+            SparseRow row;
+            row.reserve(xml.attributes().size());
             int hint = 0;   // attributes usually come in field order
             for (const auto &a : xml.attributes()) {
                 int field = -1;
-                for (int k = 0; k < fields.size() && field < 0; ++k) {
-                    const int i = (hint + k) % int(fields.size());
-                    if (a.name == fields[i].name)
-                        field = i;
-                }
+                if (hint < fields.size() && a.name == fields[hint].name)
+                    field = hint;
+                else
+                    field = fieldAt.value(a.name, -1);
                 if (field < 0)
                     continue;   // RowState and the like
                 hint = field + 1;
                 bool ok = false;
-                row[field] = parseValue(fields[field].type, a.value, &ok);
+                row.push_back({field, parseValue(fields[field].type, a.value, &ok)});
                 if (!ok)
                     fail(name, QStringLiteral("valor inválido \"%1\" no campo %2 da linha %3")
                                    .arg(a.value, fields[field].name).arg(rows.size() + 1));
@@ -174,21 +198,43 @@ MemTable parseDataPacket(const QByteArray &bytes, const QString &name)
         fail(name, QStringLiteral("falta a seção ROWDATA"));
 
     MemTable table(fields);
-    for (const auto &r : rows)
-        table.appendRow(r);
+    MemTable::Row dense(fields.size());
+    for (const SparseRow &r : rows) {
+        dense.fill(QVariant());
+        for (const auto &[field, value] : r)
+            dense[field] = value;
+        table.appendRow(dense);
+    }
     table.mergeChangeLog();
     return table;
 }
 
 MemTable loadDataPacket(const QString &path)
 {
-    QFile f(path);
-    if (!f.exists())
+    const QFileInfo info(path);
+    if (!info.exists())
         // The dataset layer's own text, which the error handler translates.
         throw DatasetError(QStringLiteral("Table does not exist. File: ") + path);
+    // A pipe would block the reader and a device never end.
+    if (!info.isFile())
+        fail(path, info.isDir() ? QStringLiteral("há uma pasta com este nome, não um arquivo")
+                                : QStringLiteral("não é um arquivo comum (é um dispositivo ou um canal) e não foi lido"));
+    const auto tooLarge = [&](qint64 size) {
+        fail(path, QStringLiteral("o arquivo tem %1 MB, mais do que os %2 MB que um pacote de dados pode ter")
+                       .arg(size / (1024 * 1024)).arg(kMaximumFileBytes / (1024 * 1024)));
+    };
+    if (info.size() > kMaximumFileBytes)
+        tooLarge(info.size());
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         fail(path, f.errorString());
-    return parseDataPacket(f.readAll(), path);
+    // The size is read again as the file is: it may have grown meanwhile.
+    const QByteArray bytes = f.read(kMaximumFileBytes + 1);
+    if (bytes.size() > kMaximumFileBytes)
+        tooLarge(f.size());
+    if (f.error() != QFileDevice::NoError)
+        fail(path, f.errorString());
+    return parseDataPacket(bytes, path);
 }
 
 QByteArray serializeDataPacket(const MemTable &table)

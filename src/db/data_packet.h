@@ -13,7 +13,11 @@
 // with no pending changes. UTF-8, or Windows-1252 when the bytes are not UTF-8
 // or the declaration names another encoding. Throws DatasetError naming the
 // file and the fault ("Table does not exist. File: <path>" when it is missing);
-// never returns a partly read table.
+// never returns a partly read table. Time is linear in the file and memory
+// follows it: a path that is not a regular file (a folder, a pipe, a device)
+// is refused unread, a file above 256 MB is refused naming its size, and a
+// file whose field list times its rows asks for far more cells than it has
+// bytes is refused.
 MemTable loadDataPacket(const QString &path);
 MemTable parseDataPacket(const QByteArray &bytes, const QString &nameForErrors);
 

@@ -5,9 +5,16 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <vector>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -264,6 +271,79 @@ TEST(DataPacket, RepeatedAttributesAmongThousands)
             ADD_FAILURE() << repeat.constData();
         } catch (const DatasetError &e) {
             EXPECT_TRUE(e.text().contains(QStringLiteral("repetido"))) << e.text().toStdString();
+        }
+    }
+}
+
+namespace {
+
+// A packet with `fields` string fields F0..Fn-1 and the given ROW elements.
+QByteArray wideShape(int fields, const QByteArray &rows)
+{
+    QByteArray b = "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
+    for (int i = 0; i < fields; ++i)
+        b += "<FIELD attrname=\"F" + QByteArray::number(i) + "\" fieldtype=\"string\" WIDTH=\"10\"/>";
+    return b + "</FIELDS><PARAMS/></METADATA><ROWDATA>" + rows + "</ROWDATA></DATAPACKET>";
+}
+
+} // namespace
+
+// Shapes of a hostile or broken catalogue in a shared folder: each is read in
+// time linear in the file or refused with a message naming the file, never
+// blocking, crashing or taking memory the file does not account for.
+TEST(DataPacket, HostileShapesAreReadInLinearTimeOrRefused)
+{
+    QTemporaryDir dir;
+    const int wide = 20000;
+
+    // Every attribute of a row in the reverse order of the field list.
+    QByteArray reversed = "<ROW";
+    for (int i = wide - 1; i >= 0; --i)
+        reversed += " F" + QByteArray::number(i) + "=\"v" + QByteArray::number(i) + "\"";
+    reversed += "/>";
+    const MemTable table = parseDataPacket(wideShape(wide, reversed), QStringLiteral("reverso.xml"));
+    ASSERT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(table.text(0, QStringLiteral("F0")), QStringLiteral("v0"));
+    EXPECT_EQ(table.text(0, QStringLiteral("F19999")), QStringLiteral("v19999"));
+
+    const QString folder = dir.filePath(QStringLiteral("SIOPS_DESPESA_2017.XML"));
+    QDir().mkpath(folder);
+    const QString huge = dir.filePath(QStringLiteral("SIOPS_DESPESA_SUB_2017.XML"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(300LL * 1024 * 1024));   // sparse: no real disk taken
+    }
+    const QString fieldsTimesRows = dir.filePath(QStringLiteral("campos_vezes_linhas.xml"));
+    QByteArray empties;
+    for (int i = 0; i < 2000; ++i)
+        empties += "<ROW/>";
+    writeFile(fieldsTimesRows, wideShape(wide, empties));
+
+    struct Refused {
+        QString path;
+        const char *why;
+    };
+    std::vector<Refused> refused = {
+        {folder, "há uma pasta com este nome, não um arquivo"},
+        {huge, "o arquivo tem 300 MB, mais do que os 256 MB que um pacote de dados pode ter"},
+        {fieldsTimesRows, "o arquivo declara 20000 campos para mais de "},
+    };
+#ifndef Q_OS_WIN
+    const QString fifo = dir.filePath(QStringLiteral("SIOPS_RECEITA_2017.XML"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const char *device = "não é um arquivo comum (é um dispositivo ou um canal) e não foi lido";
+    refused.push_back({fifo, device});
+    refused.push_back({QStringLiteral("/dev/zero"), device});
+#endif
+    for (const auto &c : refused) {
+        try {
+            loadDataPacket(c.path);
+            ADD_FAILURE() << qPrintable(c.path) << ": read";
+        } catch (const DatasetError &e) {
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Erro ao ler o arquivo \"%1\": ").arg(c.path)))
+                << qPrintable(e.text());
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.why))) << qPrintable(e.text());
         }
     }
 }
