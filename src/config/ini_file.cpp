@@ -4,6 +4,7 @@
 #include "db/windows1252.h"
 #include "errors/app_error.h"
 
+#include <QDir>
 #include <QFile>
 #include <QVector>
 
@@ -182,8 +183,33 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     writeStrings(section, {{key, value}});
 }
 
+namespace {
+
+bool holdsControl(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+            return true;
+    return false;
+}
+
+} // namespace
+
+IniValueError::IniValueError(const QString &path, const QString &key)
+    : GeneralError(QStringLiteral("O valor de %1 contém uma quebra de linha ou outro caractere de controle e não "
+                                  "pode ser gravado no arquivo \"%2\". Corrija o valor e tente novamente.")
+                       .arg(key, QDir::toNativeSeparators(path))),
+      m_key(key)
+{
+}
+
 void IniFile::writeStrings(const QString &section, const QVector<QPair<QString, QString>> &values) const
 {
+    if (holdsControl(section))
+        throw IniValueError(m_path, section);
+    for (const auto &[key, value] : values)
+        if (holdsControl(key) || holdsControl(value))
+            throw IniValueError(m_path, holdsControl(key) ? QStringLiteral("uma chave da seção %1").arg(section) : key);
     Document doc;
     {
         QFile f(m_path);

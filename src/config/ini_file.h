@@ -1,5 +1,7 @@
 #pragma once
 
+#include "errors/app_error.h"
+
 #include <QPair>
 #include <QString>
 #include <QVector>
@@ -12,6 +14,17 @@
 // are comments. The file is read afresh on every call; nothing is cached.
 //
 // Text is UTF-8 when the bytes are valid UTF-8, otherwise Windows-1252.
+// A key, section or value that an INI line cannot hold: a line break, a NUL
+// or another control character would end the line or start another key.
+class IniValueError : public GeneralError {
+public:
+    IniValueError(const QString &path, const QString &key);
+    const QString &key() const { return m_key; }
+
+private:
+    QString m_key;
+};
+
 class IniFile {
 public:
     explicit IniFile(QString path) : m_path(std::move(path)) {}
@@ -23,7 +36,9 @@ public:
     // other line, comment and line end as it was. Keeps the file's encoding
     // (UTF-8, or Windows-1252 when the file was not UTF-8); a new file is UTF-8
     // with CR LF line ends. The file is replaced atomically. Throws
-    // GeneralError naming the file when it cannot be written.
+    // GeneralError naming the file when it cannot be written, and
+    // IniValueError, before reading or writing anything, for a section, key
+    // or value holding a control character.
     void writeString(const QString &section, const QString &key, const QString &value) const;
     // Several keys of one section in one write, as writeString one after the
     // other would leave the file (one atomic replacement instead of several).

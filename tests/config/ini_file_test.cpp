@@ -180,3 +180,44 @@ TEST(IniFile, UnwritableFileRaisesAnErrorNamingIt)
         EXPECT_TRUE(e.text().contains(path)) << e.text().toStdString();
     }
 }
+
+// A line break or another control character in a key or value would end the
+// line and start another key: the write is refused, naming the key, and the
+// file keeps every byte.
+TEST(IniFile, ControlCharactersAreRefusedBeforeAnythingIsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("SIOPSZOPA.INI"));
+    const QByteArray before = "[SIOPS]\r\nCAMINHO=/srv/siops/\r\n";
+    writeAll(path, before);
+    const IniFile ini(path);
+    const struct {
+        const char *name;
+        QString key;
+        QString value;
+        QString named;
+    } cases[] = {
+        {"line feed", QStringLiteral("EMPRESA"), QStringLiteral("1\nCAMINHO=/elsewhere/"), QStringLiteral("EMPRESA")},
+        {"carriage return", QStringLiteral("CAMINHO"), QStringLiteral("/x\r[OUTRA]"), QStringLiteral("CAMINHO")},
+        {"NUL", QStringLiteral("IBGE"), QStringLiteral("431234") + QChar(0) + QStringLiteral("9"), QStringLiteral("IBGE")},
+        {"tab", QStringLiteral("VERSAO"), QStringLiteral("1.3\t0"), QStringLiteral("VERSAO")},
+        {"C1 control", QStringLiteral("NOME"), QStringLiteral("Fundo") + QChar(0x85), QStringLiteral("NOME")},
+        {"line feed in the key", QStringLiteral("X\nCAMINHO"), QStringLiteral("/y/"),
+         QStringLiteral("uma chave da seção SIOPS")},
+    };
+    for (const auto &c : cases) {
+        try {
+            ini.writeStrings(QStringLiteral("SIOPS"), {{QStringLiteral("EMPRESA"), QStringLiteral("2")}, {c.key, c.value}});
+            ADD_FAILURE() << c.name << ": written";
+        } catch (const IniValueError &e) {
+            EXPECT_EQ(e.key(), c.named) << c.name;
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("O valor de %1 contém uma quebra de linha").arg(c.named)))
+                << qPrintable(e.text());
+        }
+        EXPECT_EQ(readAll(path), before) << c.name;
+    }
+    // Accents and the characters paths use are plain text.
+    ini.writeString(QStringLiteral("SIOPS"), QStringLiteral("NOME"), QStringLiteral("Fundo Municipal de Saúde; C:\\SIOPS"));
+    EXPECT_EQ(ini.readString(QStringLiteral("SIOPS"), QStringLiteral("NOME")),
+              QStringLiteral("Fundo Municipal de Saúde; C:\\SIOPS"));
+}
