@@ -24,5 +24,6 @@ public:
     void hideWait() override {}
     void processEvents() override {}
     void fileWritten(const QString &) override {}
+    void filesNotPublished(const QString &) override {}
     void showReport(const MemTable &, const MemTable &, const MemTable &) override {}
 };

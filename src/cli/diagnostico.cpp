@@ -3,6 +3,7 @@
 #include "db/data_module.h"
 #include "db/data_packet.h"
 #include "db/fb_connection.h"
+#include "generation/run_files.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -37,16 +38,21 @@ QString folder(const InstallationConfig &config, const char *code, bool *ok = nu
     }
 }
 
-// " - ok" or " - não encontrado"; a local file that exists but did not open
-// gets the likely reason, which is what the support person needs next.
-QString databaseState(bool opens, const QString &database)
+// " - ok", " - não encontrado" for a local file that is not there, or the
+// reason a database that is there did not open (in use, damaged, refused
+// login, server not answering), as the generation gives it.
+QString databaseState(const InstallationConfig &config, bool folderOk, const QString &database, bool *ok)
 {
-    if (opens)
+    *ok = false;
+    if (!folderOk)
+        return QStringLiteral(" - não encontrado");
+    const QString failure = databaseOpenFailure(config, database);
+    *ok = failure.isEmpty();
+    if (*ok)
         return QStringLiteral(" - ok");
-    if (QFileInfo(database).isFile())
-        return QStringLiteral(" - não encontrado (o arquivo existe, mas não abriu: "
-                              "em uso por outro programa ou sem permissão de acesso)");
-    return QStringLiteral(" - não encontrado");
+    if (failure == QLatin1String("o arquivo não existe"))
+        return QStringLiteral(" - não encontrado");
+    return QStringLiteral(" - ") + failure;
 }
 
 // "<n> linhas", "ausente" or "inválido: <motivo>"; ok when it loads.
@@ -112,8 +118,9 @@ int diagnostico(CliContext &context)
     const QString ano = config.value(QStringLiteral("Ano"));
     bool currentFolder = false;
     const QString current = folder(config, "B", &currentFolder) + QStringLiteral("ZOPA") + ano + QStringLiteral(".FDB");
-    const bool currentOk = currentFolder && databaseOpens(config, current);
-    out << "Banco atual: " << current << databaseState(currentOk, current) << "\n";
+    bool currentOk = false;
+    const QString currentState = databaseState(config, currentFolder, current, &currentOk);
+    out << "Banco atual: " << current << currentState << "\n";
 
     bool nextFolder = false;
     const QString nextFolderPath = folder(config, "BS", &nextFolder);
@@ -121,8 +128,9 @@ int diagnostico(CliContext &context)
     const int year = ano.trimmed().toInt(&numeric);
     const QString next = nextFolderPath + QStringLiteral("ZOPA") + (numeric ? QString::number(year + 1) : QString())
         + QStringLiteral(".FDB");
-    const bool nextOk = nextFolder && numeric && databaseOpens(config, next);
-    out << "Banco seguinte: " << next << databaseState(nextOk, next) << "\n";
+    bool nextOk = false;
+    const QString nextState = databaseState(config, nextFolder && numeric, next, &nextOk);
+    out << "Banco seguinte: " << next << nextState << "\n";
 
     bool tdOk = false;
     const QString td = folder(config, "TD", &tdOk);
@@ -135,5 +143,10 @@ int diagnostico(CliContext &context)
         if (i < kCurrentCatalogues && !ok)
             cataloguesOk = false;
     }
+    // A run killed while it replaced its files left a mixed set behind.
+    bool dOk = false;
+    const QString d = folder(config, "D", &dOk);
+    if (const auto journal = dOk ? RunFiles::interrupted(d) : std::nullopt)
+        out << "Atenção: " << RunFiles::interruptedText(*journal) << "\n";
     return currentOk && cataloguesOk ? 0 : 1;
 }

@@ -154,10 +154,12 @@ int runGeneration(CliContext &context, TerminalRunUser &user, const std::functio
         Tdm dm(context.config);
         const RunOutcome outcome = body(dm);
         user.listFiles();
-        user.listFindings();
+        user.listFindings(outcome == RunOutcome::Success);
         switch (outcome) {
         case RunOutcome::Success:
             return 0;
+        case RunOutcome::Busy:
+            return 5;
         case RunOutcome::Refused:
         case RunOutcome::CatalogueMissing:
             return 1;
@@ -169,7 +171,7 @@ int runGeneration(CliContext &context, TerminalRunUser &user, const std::functio
         return 3;
     } catch (const FatalStartupError &e) {
         user.listFiles();
-        user.listFindings();
+        user.listFindings(false);
         context.err << TerminalRunUser::asLines(e.text()) << '\n';
         // The terminal adds what the window's message leaves out.
         if (!e.database().isEmpty() || !e.cause().isEmpty())
@@ -177,12 +179,12 @@ int runGeneration(CliContext &context, TerminalRunUser &user, const std::functio
         return 3;
     } catch (const AppError &e) {
         user.listFiles();
-        user.listFindings();
+        user.listFindings(false);
         context.err << TerminalRunUser::asLines(translated(context.config, e)) << '\n';
         return 3;
     } catch (const std::exception &e) {
         user.listFiles();
-        user.listFindings();
+        user.listFindings(false);
         context.err << TerminalRunUser::asLines(QStringLiteral("O seguinte erro ocorreu.\rErro:") + QString::fromLocal8Bit(e.what()))
                     << '\n';
         return 3;

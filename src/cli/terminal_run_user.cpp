@@ -52,7 +52,6 @@ void TerminalRunUser::ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICA
 
 void TerminalRunUser::fileWritten(const QString &path)
 {
-    // The full import table is saved empty first: list each file once.
     if (!m_files.contains(path))
         m_files.append(path);
 }
@@ -73,11 +72,16 @@ void TerminalRunUser::reportFinding(const QString &problem, const QString &solut
     ++m_findings;
 }
 
-void TerminalRunUser::listFindings()
+void TerminalRunUser::listFindings(bool runCompleted)
 {
+    if (!runCompleted && m_findings == 0)
+        return;
     for (const QString &line : std::as_const(m_findingLines))
         m_out << line << '\n';
-    m_out << m_findings << (m_findings == 1 ? " inconsistência\n" : " inconsistências\n");
+    m_out << m_findings << (m_findings == 1 ? " inconsistência" : " inconsistências");
+    if (!runCompleted)
+        m_out << " (a geração parou antes do fim: a verificação não foi completa)";
+    m_out << '\n';
     m_out.flush();
 }
 

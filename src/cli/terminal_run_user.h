@@ -28,6 +28,8 @@ public:
     void hideWait() override {}
     void processEvents() override {}
     void fileWritten(const QString &path) override;
+    void filesNotPublished(const QString &text) override { say(text); }
+    QString findingsPlace() const override { return QStringLiteral("veja a lista ao fim da saída"); }
     void showReport(const MemTable &, const MemTable &, const MemTable &) override {}
 
     // A run that only verifies writes nothing: its status lines say
@@ -38,8 +40,10 @@ public:
     // "Nenhum arquivo gerado." when there is none.
     void listFiles();
     // The reconciliation's findings as the error log shows them, then a last
-    // line "N inconsistências" (also with none).
-    void listFindings();
+    // line "N inconsistências". A run that stopped before its end lists the
+    // findings it reached and says that the check was not complete; with
+    // none it says nothing (no "0 inconsistências" for a check that did not run).
+    void listFindings(bool runCompleted);
 
     // A message text as terminal lines ("\r\n" and "\r" become line feeds).
     static QString asLines(const QString &text);

@@ -3,6 +3,7 @@
 #include "annual_statements.h"
 #include "import_merge.h"
 #include "import_tables.h"
+#include "reconciliation_accounts.h"
 #include "run_user.h"
 #include "value_file.h"
 #include "value_file_lines.h"
@@ -23,6 +24,7 @@ AnnualRun::~AnnualRun() = default;
 
 RunOutcome AnnualRun::run(const AnnualParams &params)
 {
+    m_skeleton.setVerifyOnly(params.verifyOnly);
     return m_skeleton.run([&] { return execute(params); },
                           QStringLiteral("A base de dados do exercício seguinte não foi encontrada: %1\r\n"
                                          "Sem ela não é possível gerar os arquivos anuais (orçamento do exercício "
@@ -31,7 +33,6 @@ RunOutcome AnnualRun::run(const AnnualParams &params)
 
 RunOutcome AnnualRun::execute(const AnnualParams &p)
 {
-    m_skeleton.setVerifyOnly(p.verifyOnly);
     const QString ano = m_dm.config().value(QStringLiteral("Ano"));
     m_skeleton.resetWindow();
 
@@ -81,7 +82,8 @@ RunOutcome AnnualRun::execute(const AnnualParams &p)
         }
     }
 
-    m_skeleton.writeParameterFile(p, QStringLiteral("VERSAO_ANUAL"));
+    if (!m_skeleton.checkFolder(p.folder) || !m_skeleton.writeParameterFile(p, QStringLiteral("VERSAO_ANUAL")))
+        return RunOutcome::Refused;
     const QString suffix = annualValueFileSuffix(year, p.version);
     m_skeleton.setTotalMaximum(6);
 
@@ -104,6 +106,7 @@ RunOutcome AnnualRun::execute(const AnnualParams &p)
                       {},
                       [layout](const MemTable &t) { return valueLines(t, layout); },
                       annualValueFilePath(section, folder, p.municipality, suffix)};
+        s.annual = true;
         s.files.push_back({label + thisYear,
                            [this, currentSql, &current, &entity] {
                                return m_dm.Conexao().query(currentSql, entity.with(current));
@@ -117,33 +120,47 @@ RunOutcome AnnualRun::execute(const AnnualParams &p)
         return s;
     };
 
+    // The findings name the accounts behind each dropped code, as the
+    // bimonthly ones do, through the annual relationship column.
+    const auto accounts = [&](SectionPlan s, std::function<MemTable(const QStringList &)> lookup) {
+        s.files[0].accounts = std::move(lookup);
+        return s;
+    };
     if (p.revenue) {
         const RunOutcome o = m_skeleton.runSection(
-            plan(Section::Receita, SiopsCatalogue::Kind::Receita2016, true, m_rec,
-                 QStringLiteral("Receita da Administração Direta - Exercicio "),
-                 annualRevenueCurrentStatement(entityForm), &mergeAnnualRevenueCurrent,
-                 annualRevenueFollowingStatement(entityForm), &mergeAnnualRevenueFollowing,
-                 annualReceitaLayout(year)),
+            accounts(plan(Section::Receita, SiopsCatalogue::Kind::Receita2016, true, m_rec,
+                          QStringLiteral("Receita da Administração Direta - Exercicio "),
+                          annualRevenueCurrentStatement(entityForm), &mergeAnnualRevenueCurrent,
+                          annualRevenueFollowingStatement(entityForm), &mergeAnnualRevenueFollowing,
+                          annualReceitaLayout(year)),
+                     [&](const QStringList &codes) {
+                         return revenueAccounts(m_dm.Conexao(), m_dm.fragments(), current, entity, codes,
+                                                RelationshipColumn::Annual);
+                     }),
             entity);
         if (o != RunOutcome::Success)
             return o;
     }
     if (p.expenses) {
         RunOutcome o = m_skeleton.runSection(
-            plan(Section::Despesa, SiopsCatalogue::Kind::Despesa2016, false, m_des,
-                 QStringLiteral("Despeas da Administração Direta - Exercicio "),
-                 annualExpenseCurrentStatement(entityForm), &mergeAnnualExpenseCurrent,
-                 annualExpenseFollowingStatement(entityForm), &mergeAnnualExpenseFollowing,
-                 annualDespesaLayout(year)),
+            accounts(plan(Section::Despesa, SiopsCatalogue::Kind::Despesa2016, false, m_des,
+                          QStringLiteral("Despeas da Administração Direta - Exercicio "),
+                          annualExpenseCurrentStatement(entityForm), &mergeAnnualExpenseCurrent,
+                          annualExpenseFollowingStatement(entityForm), &mergeAnnualExpenseFollowing,
+                          annualDespesaLayout(year)),
+                     [&](const QStringList &codes) {
+                         return expenseAccounts(m_dm.Conexao(), entity, codes, RelationshipColumn::Annual);
+                     }),
             entity);
         if (o != RunOutcome::Success)
             return o;
         o = m_skeleton.runSection(
-            plan(Section::DespesaSub, SiopsCatalogue::Kind::DespesaSub2016, false, m_sub,
-                 QStringLiteral("Despeas da Administração Direta - Por SubFunção - Exercicio "),
-                 annualSubFuncCurrentStatement(entityForm), &mergeAnnualSubFuncCurrent,
-                 annualSubFuncFollowingStatement(entityForm), &mergeAnnualSubFuncFollowing,
-                 annualSubFuncLayout(year)),
+            accounts(plan(Section::DespesaSub, SiopsCatalogue::Kind::DespesaSub2016, false, m_sub,
+                          QStringLiteral("Despeas da Administração Direta - Por SubFunção - Exercicio "),
+                          annualSubFuncCurrentStatement(entityForm), &mergeAnnualSubFuncCurrent,
+                          annualSubFuncFollowingStatement(entityForm), &mergeAnnualSubFuncFollowing,
+                          annualSubFuncLayout(year)),
+                     [&](const QStringList &codes) { return subFunctionAccounts(m_dm.Conexao(), entity, codes); }),
             entity);
         if (o != RunOutcome::Success)
             return o;
@@ -151,6 +168,8 @@ RunOutcome AnnualRun::execute(const AnnualParams &p)
 
     if (p.verifyOnly)
         return RunOutcome::Success;
-    m_user.message(QStringLiteral("Arquivos Gerados Com Sucesso!"), FocusField::None);
+    if (!m_skeleton.publish())
+        return RunOutcome::ValueFileFailed;
+    m_user.message(m_skeleton.successText(), FocusField::None);
     return RunOutcome::Success;
 }

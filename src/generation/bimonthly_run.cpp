@@ -38,6 +38,7 @@ BimonthlyRun::~BimonthlyRun() = default;
 
 RunOutcome BimonthlyRun::run(const BimonthlyParams &params)
 {
+    m_skeleton.setVerifyOnly(params.verifyOnly);
     return m_skeleton.run([&] { return execute(params); },
                           QStringLiteral("A base de dados do exercício seguinte não foi encontrada: %1\r\n"
                                          "Sem ela não é possível gerar os arquivos do exercício seguinte (6º bimestre)."));
@@ -45,7 +46,6 @@ RunOutcome BimonthlyRun::run(const BimonthlyParams &params)
 
 RunOutcome BimonthlyRun::execute(const BimonthlyParams &p)
 {
-    m_skeleton.setVerifyOnly(p.verifyOnly);
     const MemTable cliente = m_dm.qrCliente();
     const QString ano = cliente.rowCount() > 0 ? cliente.text(0, QStringLiteral("MEXER")).trimmed() : QString();
 
@@ -54,9 +54,11 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &p)
         return RunOutcome::Refused;
     }
 
-    // Remembered before the other checks, so a refused run keeps what was typed.
+    // Remembered before the other checks, so a refused run keeps what was
+    // typed; but nothing is written for a run that has no folder for its files.
     const QString folderD = m_skeleton.folderD();
-    m_skeleton.writeParameterFile(p, QStringLiteral("VERSAO"));
+    if (!m_skeleton.checkFolder(p.folder) || !m_skeleton.writeParameterFile(p, QStringLiteral("VERSAO")))
+        return RunOutcome::Refused;
 
     if (ano != QLatin1String("2017")) {
         m_user.message(QStringLiteral("Não Disponivel para o Exercício ") + ano + QStringLiteral(" !"),
@@ -193,7 +195,9 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &p)
 
     if (p.verifyOnly)
         return RunOutcome::Success;
-    m_user.message(QStringLiteral("Arquivos Gerados Com Sucesso!"), FocusField::None);
+    if (!m_skeleton.publish())
+        return RunOutcome::ValueFileFailed;
+    m_user.message(m_skeleton.successText(), FocusField::None);
 
     if (p.printReport) {
         if (!m_rec.isEmpty() || !m_des.isEmpty() || !m_sub.isEmpty())

@@ -73,13 +73,7 @@ QVector<FieldDef> annualImportFields(Section section)
 QString createImportTable(MemTable &table, const QVector<FieldDef> &fields, const QString &path)
 {
     table.define(fields);
-    saveImportTable(table, path);
     return path;
-}
-
-void saveImportTable(const MemTable &table, const QString &path)
-{
-    saveDataPacket(table, path);
 }
 
 QString CRIA_XML_RECEITA(MemTable &t, const QString &folderD) { return createEmpty(t, Section::Receita, folderD); }

@@ -30,6 +30,19 @@ QString menuOf(FindingContext::Kind kind)
                                                  : QStringLiteral("Relacionamento dos Códigos SIOPS [DESPESA]");
 }
 
+QString annualAdvice(bool withoutCode)
+{
+    const QString column = QStringLiteral(
+        "Os arquivos anuais somam as contas pelo código SIOPS anual (coluna CONTA_SIOPS), que o Relacionamento das "
+        "Tabelas deste programa não preenche: ele grava o código bimestral (CONTA_SIOPS_2016). ");
+    return column
+        + (withoutCode ? QStringLiteral("Informe o código anual dessas contas no cadastro da contabilidade que o "
+                                        "mantém, ou peça ajuda ao suporte, e gere os arquivos novamente.")
+                       : QStringLiteral("Corrija o código anual dessas contas no cadastro da contabilidade que o "
+                                        "mantém, ou atualize o módulo \"Definição das Tabelas\" (Quetral), e gere os "
+                                        "arquivos novamente."));
+}
+
 QString accountsHeading(FindingContext::Kind kind)
 {
     switch (kind) {
@@ -188,7 +201,9 @@ QVector<Finding> findingsOf(const FileCheck &check, const FindingContext &contex
         }
 
         QString solution;
-        if (context.kind == FindingContext::Kind::SubFunction)
+        if (context.annual && context.kind != FindingContext::Kind::SubFunction)
+            solution = annualAdvice(d.code.isEmpty());
+        else if (context.kind == FindingContext::Kind::SubFunction)
             solution = QStringLiteral("Verifique a subfunção dessas fichas na contabilidade ou atualize o módulo "
                                       "\"Definição das Tabelas\" (Quetral) e gere os arquivos novamente.");
         else if (d.code.isEmpty())

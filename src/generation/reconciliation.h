@@ -43,6 +43,9 @@ struct FindingContext {
     QString catalogueFile;   // "SIOPS_RECEITA_2017.XML"
     QString valueFile;       // the value file's name
     enum class Kind { Revenue, Expense, SubFunction } kind = Kind::Revenue;
+    // The annual files group by CONTA_SIOPS, which the relationship editor
+    // does not set: the advice must not send the user there.
+    bool annual = false;
 };
 
 // One finding per dropped code (with the accounts behind it when given:

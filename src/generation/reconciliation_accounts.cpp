@@ -46,20 +46,23 @@ MemTable named(const MemTable &result, int nameParts, const std::function<QStrin
 } // namespace
 
 MemTable revenueAccounts(FbConnection &db, const StateFragments &uf, const SqlParams &dates,
-                         const EntityChoice &entity, const QStringList &codes)
+                         const EntityChoice &entity, const QStringList &codes, RelationshipColumn column)
 {
+    const bool annual = column == RelationshipColumn::Annual;
+    const QString code = annual ? QStringLiteral("R.CONTA_SIOPS") : QStringLiteral("R.CONTA_SIOPS_2016");
     SqlParams params = entity.with(dates);
     QStringList s{
-        QStringLiteral("SELECT R.CONTA_SIOPS_2016, R.FICHA, R.CODRE, T.NOMRE, A.ORCADA_INICIAL, A.ATUAL"),
+        QStringLiteral("SELECT %1, R.FICHA, R.CODRE, T.NOMRE, A.ORCADA_INICIAL, A.ATUAL").arg(code),
         QStringLiteral("FROM RECEITA_NIVEL(:DATAINI,:DATAFIM) A"),
         QStringLiteral("INNER JOIN RECDIS R ON R.FICHA = A.FICHA"),
         QStringLiteral("INNER JOIN RECTAB T ON T.CODRE = R.CODRE"),
-        QStringLiteral("WHERE (R.EXTRA = 'N') AND ") + uf.FiltroDeducaoUF,
+        QStringLiteral("WHERE (R.EXTRA = 'N') AND ")
+            + (annual ? QStringLiteral("(SUBSTRING(R.CODRE FROM 1 FOR 4) <> '9510')") : uf.FiltroDeducaoUF),
     };
     if (entity.entityForm)
         s << QStringLiteral("AND R.EMPRESA = :EMPRESA");
     s << QStringLiteral("AND (A.ORCADA_INICIAL <> 0 OR A.MES <> 0)")
-      << QStringLiteral("AND ") + codeCondition(QStringLiteral("R.CONTA_SIOPS_2016"), codes, params)
+      << QStringLiteral("AND ") + codeCondition(code, codes, params)
       << QStringLiteral("ORDER BY R.CODRE, R.FICHA");
     return named(db.query(joinSql(s), params), 3, [](const MemTable &t, int r) {
         return QStringLiteral("Ficha %1 - %2 - %3").arg(t.value(r, 1).toString(), t.value(r, 2).toString(),
@@ -67,18 +70,21 @@ MemTable revenueAccounts(FbConnection &db, const StateFragments &uf, const SqlPa
     });
 }
 
-MemTable expenseAccounts(FbConnection &db, const EntityChoice &entity, const QStringList &codes)
+MemTable expenseAccounts(FbConnection &db, const EntityChoice &entity, const QStringList &codes,
+                         RelationshipColumn column)
 {
+    const QString code =
+        column == RelationshipColumn::Annual ? QStringLiteral("C.CONTA_SIOPS") : QStringLiteral("C.CONTA_SIOPS_2016");
     SqlParams params = entity.with({});
     QStringList s{
-        QStringLiteral("SELECT C.CONTA_SIOPS_2016, C.CATEC, C.NOME FROM TABCATEC C"),
+        QStringLiteral("SELECT %1, C.CATEC, C.NOME FROM TABCATEC C").arg(code),
         QStringLiteral("WHERE EXISTS (SELECT 1 FROM DESDIS D WHERE D.CATEC = C.CATEC"),
         QStringLiteral("AND (D.EXTRA = 'N') AND (D.FUNCAO LIKE '10%')"),
     };
     if (entity.entityForm)
         s << QStringLiteral("AND D.EMPRESA = :EMPRESA");
     s << QStringLiteral(")")
-      << QStringLiteral("AND ") + codeCondition(QStringLiteral("C.CONTA_SIOPS_2016"), codes, params)
+      << QStringLiteral("AND ") + codeCondition(code, codes, params)
       << QStringLiteral("ORDER BY C.CATEC");
     return named(db.query(joinSql(s), params), 2, [](const MemTable &t, int r) {
         return t.value(r, 1).toString() + QStringLiteral(" - ") + t.value(r, 2).toString();

@@ -20,9 +20,17 @@ struct StateFragments;
 // movement comes from DESPESA_NIVEL, whose every call costs as much as a
 // section's statement, so the findings give the amounts per code (exact,
 // from the statement) and name the elements and fichas behind each.
+//
+// The bimonthly statements group by CONTA_SIOPS_2016, the annual ones by the
+// older CONTA_SIOPS (and leave out the revenue accounts 9510 instead of
+// applying the state's deduction filter).
+enum class RelationshipColumn { Bimonthly, Annual };
+
 MemTable revenueAccounts(FbConnection &db, const StateFragments &uf, const SqlParams &dates,
-                         const EntityChoice &entity, const QStringList &codes);
+                         const EntityChoice &entity, const QStringList &codes,
+                         RelationshipColumn column = RelationshipColumn::Bimonthly);
 // Elements of health appropriations.
-MemTable expenseAccounts(FbConnection &db, const EntityChoice &entity, const QStringList &codes);
+MemTable expenseAccounts(FbConnection &db, const EntityChoice &entity, const QStringList &codes,
+                         RelationshipColumn column = RelationshipColumn::Bimonthly);
 // Health appropriations (fichas) of subfunctions no catalogue line names.
 MemTable subFunctionAccounts(FbConnection &db, const EntityChoice &entity, const QStringList &codes);

@@ -1,12 +1,15 @@
 #include "run_skeleton.h"
 
 #include "reconciliation.h"
+#include "run_files.h"
+#include "run_lock.h"
 #include "run_user.h"
 #include "value_file.h"
 #include "value_file_lines.h"
 #include "config/ini_file.h"
 #include "db/atomic_file.h"
 #include "db/data_module.h"
+#include "db/data_packet.h"
 #include "errors/app_error.h"
 #include "parameters/entity_list.h"
 
@@ -37,6 +40,9 @@ QString fileFailureText(const QString &why)
 {
     return valueFileWarningText() + QStringLiteral("\r\n\r\n") + why;
 }
+
+const QString kNothingReplaced =
+    QStringLiteral("Nenhum arquivo foi substituído: os arquivos da geração anterior continuam como estavam.");
 
 } // namespace
 
@@ -83,10 +89,24 @@ void WaitWindowGuard::hide()
 
 RunSkeleton::RunSkeleton(Tdm &dm, RunUser &user) : m_dm(dm), m_user(user) {}
 
+RunSkeleton::~RunSkeleton() = default;
+
 QString RunSkeleton::catalogueMissingText()
 {
     return QStringLiteral("Arquivo de Parametro Não Encontrado!\r\n"
                           "Faça uma Atualização do Módulo \"Arquivos Auxiliares (Quetral)\"");
+}
+
+QString RunSkeleton::successText() const
+{
+    QString text = QStringLiteral("Arquivos Gerados Com Sucesso!");
+    if (m_findings > 0)
+        text += QStringLiteral("\r\n\r\n%1 %2 nos arquivos: %3.")
+                    .arg(m_findings)
+                    .arg(m_findings == 1 ? QStringLiteral("inconsistência encontrada")
+                                         : QStringLiteral("inconsistências encontradas"),
+                         m_user.findingsPlace());
+    return text;
 }
 
 QString RunSkeleton::folderD() const
@@ -98,35 +118,89 @@ RunOutcome RunSkeleton::run(const std::function<RunOutcome()> &body, const QStri
 {
     m_totalMaximum = 0;
     m_totalPosition = 0;
-    RunOutcome outcome;
     m_findings = 0;
+    m_entriesCompleted = false;
+    m_files.reset();
+    std::unique_ptr<RunLock> lock;
+    RunOutcome outcome;
     try {
         m_user.runStarted();
+        if (!m_verifyOnly) {
+            const QString folder = folderD();
+            lock = std::make_unique<RunLock>(folder, RunLock::currentUser());
+            if (!lock->held()) {
+                m_user.message(lock->refusal(), FocusField::None);
+                finalStep();
+                return RunOutcome::Busy;
+            }
+            if (const auto journal = RunFiles::interrupted(folder))
+                m_user.message(RunFiles::interruptedText(*journal), FocusField::None);
+            m_files = std::make_unique<RunFiles>(folder);
+        }
         outcome = body();
     } catch (const SilentAbort &) {
         outcome = RunOutcome::SilentStop;
     } catch (...) {
         // The caller's handler reports the first error; the window must still be reset.
         try {
+            abandonFiles();
             finalStep();
         } catch (...) {
         }
         throw;
     }
-    if (outcome == RunOutcome::SilentStop) {
-        // Where the run once stopped without a word, it says which database it looked for.
-        try {
+    try {
+        if (outcome == RunOutcome::SilentStop)
+            // Where the run once stopped without a word, it says which database it looked for.
             m_user.message(silentStopText.arg(QDir::toNativeSeparators(m_dm.followingDatabase())), FocusField::None);
+        abandonFiles();
+    } catch (...) {
+        try {
+            finalStep();
         } catch (...) {
-            try {
-                finalStep();
-            } catch (...) {
-            }
-            throw;
         }
+        throw;
     }
     finalStep();
     return outcome;
+}
+
+bool RunSkeleton::publish()
+{
+    if (!m_files)
+        return true;
+    try {
+        const QStringList placed = m_files->publish(RunLock::currentUser());
+        m_files.reset();
+        for (const QString &path : placed)
+            m_user.fileWritten(path);
+        return true;
+    } catch (const FileWriteError &e) {
+        const bool mixed = RunFiles::interrupted(folderD()).has_value();
+        m_files.reset();
+        m_user.valueFileWarning(
+            fileFailureText(e.text()) + QStringLiteral("\r\n\r\n")
+            + (mixed ? QStringLiteral("A substituição dos arquivos parou no meio: alguns arquivos são desta geração e "
+                                      "outros da anterior. Gere os arquivos novamente.")
+                     : kNothingReplaced));
+        if (!mixed)
+            m_user.filesNotPublished(kNothingReplaced);
+        return false;
+    }
+}
+
+void RunSkeleton::abandonFiles()
+{
+    if (!m_files)
+        return;
+    m_files.reset();
+    if (m_entriesCompleted)
+        m_user.filesNotPublished(kNothingReplaced);
+}
+
+QString RunSkeleton::notReplacedText() const
+{
+    return m_entriesCompleted ? QStringLiteral("\r\n\r\n") + kNothingReplaced : QString();
 }
 
 void RunSkeleton::finalStep()
@@ -169,6 +243,15 @@ bool RunSkeleton::checkEntity(const QString &entityText, EntityChoice &choice)
     return true;
 }
 
+bool RunSkeleton::checkFolder(const QString &folder)
+{
+    if (m_verifyOnly || !folder.trimmed().isEmpty())
+        return true;
+    m_user.message(QStringLiteral("Informe a Pasta onde Salvar os Arquivos, Antes de Gerar o Arquivo!"),
+                   FocusField::Caminho);
+    return false;
+}
+
 bool RunSkeleton::checkMunicipality(const QString &municipality)
 {
     // The code goes into file names; a blank one is refused with its own message.
@@ -178,17 +261,29 @@ bool RunSkeleton::checkMunicipality(const QString &municipality)
     return false;
 }
 
-void RunSkeleton::writeParameterFile(const GenerationParams &p, const QString &versionKey)
+bool RunSkeleton::writeParameterFile(const GenerationParams &p, const QString &versionKey)
 {
     if (m_verifyOnly)
-        return;
+        return true;
     const IniFile ini(folderD() + QStringLiteral("SIOPSZOPA.INI"));
-    ini.writeStrings(kParameterSection, {{QStringLiteral("EMPRESA"), p.entity},
-                                         {QStringLiteral("NOME"), p.entityName},
-                                         {QStringLiteral("CAMINHO"), p.folder},
-                                         {QStringLiteral("IBGE"), p.municipality},
-                                         {versionKey, p.version}});
+    try {
+        ini.writeStrings(kParameterSection, {{QStringLiteral("EMPRESA"), p.entity},
+                                             {QStringLiteral("NOME"), p.entityName},
+                                             {QStringLiteral("CAMINHO"), p.folder},
+                                             {QStringLiteral("IBGE"), p.municipality},
+                                             {versionKey, p.version}});
+    } catch (const IniValueError &e) {
+        const QString key = e.key().toUpper();
+        const FocusField focus = key == QLatin1String("EMPRESA") ? FocusField::Empresa
+            : key == QLatin1String("CAMINHO")                    ? FocusField::Caminho
+            : key == QLatin1String("IBGE")                       ? FocusField::IBGE
+            : key == versionKey                                  ? FocusField::Versao
+                                                                 : FocusField::None;
+        m_user.message(e.text(), focus);
+        return false;
+    }
     m_user.fileWritten(ini.path());
+    return true;
 }
 
 qlonglong RunSkeleton::count(FbConnection &db, const QString &sql, const SqlParams &params)
@@ -207,7 +302,7 @@ RunOutcome RunSkeleton::runSection(const SectionPlan &plan, const EntityChoice &
 {
     const QString path = SiopsCatalogue::path(m_dm.config(), plan.catalogue);
     if (!QFileInfo::exists(path)) {
-        m_user.catalogueMissing(catalogueMissingText());
+        m_user.catalogueMissing(catalogueMissingText() + notReplacedText());
         return RunOutcome::CatalogueMissing;
     }
     SiopsCatalogue catalogue = SiopsCatalogue::load(path);
@@ -216,16 +311,9 @@ RunOutcome RunSkeleton::runSection(const SectionPlan &plan, const EntityChoice &
 
     // An empty catalogue is a section with no rows: its table is rebuilt
     // empty, so neither the report nor a value file shows an earlier run's rows.
-    if (m_verifyOnly) {
-        plan.table->clearRows();
-    } else {
-        try {
-            m_user.fileWritten(plan.create());
-        } catch (const FileWriteError &e) {
-            m_user.valueFileWarning(fileFailureText(e.text()));
-            return RunOutcome::ValueFileFailed;
-        }
-    }
+    const QString fullFile = plan.create();
+    if (!stage(fullFile, [&] { return serializeDataPacket(*plan.table); }, 0, 0))
+        return RunOutcome::ValueFileFailed;
     int lines = 0;
     for (const SectionFile &file : plan.files)
         if (!fillFile(plan, catalogue.table(), file, entity, lines))
@@ -236,25 +324,28 @@ RunOutcome RunSkeleton::runSection(const SectionPlan &plan, const EntityChoice &
         return RunOutcome::Success;
     if (table.isEmpty()) {
         // A file of this name from an earlier run must not pass for this one's.
-        if (!removeValueFile(plan.valueFile)) {
-            m_user.ESCREVE_ESTATUS(QString(), QStringLiteral("4"), 0, 1);
-            m_user.valueFileWarning(fileFailureText(
-                QStringLiteral("Não foi possível remover o arquivo \"%1\" de uma geração anterior.")
-                    .arg(QDir::toNativeSeparators(plan.valueFile))));
-            return RunOutcome::ValueFileFailed;
-        }
+        m_files->removeOnPublish(plan.valueFile);
         return RunOutcome::Success;
     }
     table.setSortFields({QStringLiteral("CODIGO")});
+    return stage(plan.valueFile, [&] { return encodeValueFile(plan.valueLines(table)); }, lines, 1)
+               ? RunOutcome::Success
+               : RunOutcome::ValueFileFailed;
+}
+
+bool RunSkeleton::stage(const QString &path, const std::function<QByteArray()> &bytes, int lines, int errors)
+{
+    if (!m_files)
+        return true;
     try {
-        writeValueFile(plan.valueFile, encodeValueFile(plan.valueLines(table)));
+        m_files->stage(path, bytes());
+        return true;
     } catch (const FileWriteError &e) {
-        m_user.ESCREVE_ESTATUS(QString(), QStringLiteral("4"), lines, 1);
-        m_user.valueFileWarning(fileFailureText(e.text()));
-        return RunOutcome::ValueFileFailed;
+        if (errors > 0)
+            m_user.ESCREVE_ESTATUS(QString(), QStringLiteral("4"), lines, errors);
+        m_user.valueFileWarning(fileFailureText(e.text()) + notReplacedText());
+        return false;
     }
-    m_user.fileWritten(plan.valueFile);
-    return RunOutcome::Success;
 }
 
 bool RunSkeleton::fillFile(const SectionPlan &plan, const MemTable &catalogue, const SectionFile &file,
@@ -273,21 +364,14 @@ bool RunSkeleton::fillFile(const SectionPlan &plan, const MemTable &catalogue, c
     });
     const int findings = reconcile(plan, file, catalogue, result);
 
-    if (!m_verifyOnly) {
-        try {
-            saveImportTable(*plan.table, file.path);
-        } catch (const FileWriteError &e) {
-            m_user.ESCREVE_ESTATUS(QString(), QStringLiteral("4"), lines, findings + 1);
-            m_user.valueFileWarning(fileFailureText(e.text()));
-            return false;
-        }
-        m_user.fileWritten(file.path);
-    }
+    if (!stage(file.path, [&] { return serializeDataPacket(*plan.table); }, lines, findings + 1))
+        return false;
     const QString state = plan.table->isEmpty() ? QStringLiteral("3") : QStringLiteral("1");
     // Later saves past the maximum keep the bar full.
     m_totalPosition = std::min(m_totalPosition + 1, m_totalMaximum);
     m_user.setProgressPosition(ProgressBar::GTodos, m_totalPosition);
     m_user.ESCREVE_ESTATUS(QString(), state, lines, findings);
+    m_entriesCompleted = true;
     m_user.processEvents();
     return true;
 }
@@ -309,6 +393,7 @@ int RunSkeleton::reconcile(const SectionPlan &plan, const SectionFile &file, con
     context.caption = file.caption;
     context.catalogueFile = SiopsCatalogue::fileName(plan.catalogue);
     context.valueFile = QFileInfo(plan.valueFile).fileName();
+    context.annual = plan.annual;
     switch (plan.catalogue) {
     case SiopsCatalogue::Kind::Receita2017:
     case SiopsCatalogue::Kind::Receita2016: context.kind = FindingContext::Kind::Revenue; break;

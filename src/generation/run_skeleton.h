@@ -11,7 +11,9 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
+class RunFiles;
 class RunUser;
 class Tdm;
 
@@ -37,6 +39,7 @@ enum class RunOutcome {
                        // removed); the warning with the file and the cause was shown
     SilentStop,        // the following exercise's database does not exist; the run
                        // said which database it looked for
+    Busy,              // another run holds the installation; nothing was written
 };
 
 // The entity of a run: consolidated, or one entity whose code is a number.
@@ -54,7 +57,7 @@ struct SectionFile {
     QString caption;                    // status entry and lblStatus
     std::function<MemTable()> open;     // runs the statement
     MergeFunction merge;
-    QString path;                       // the import table file saved afterwards
+    QString path;                       // the import table file staged afterwards
     // The local accounts behind codes the catalogue does not name (see
     // reconciliation_accounts.h); empty where the findings name codes only.
     std::function<MemTable(const QStringList &codes)> accounts = {};
@@ -65,10 +68,11 @@ struct SectionPlan {
     SiopsCatalogue::Kind catalogue;
     bool orderByCodigo;
     MemTable *table;
-    std::function<QString()> create;    // CRIA_XML_...: the empty table saved; its path
+    std::function<QString()> create;    // CRIA_XML_...: the table defined empty; the full file's path
     QVector<SectionFile> files;
     std::function<QStringList(const MemTable &)> valueLines;
     QString valueFile;
+    bool annual = false;                // grouped by CONTA_SIOPS (see FindingContext)
 };
 
 // Shows the wait window for a block of work. On the normal path hide() is
@@ -93,12 +97,21 @@ private:
 class RunSkeleton {
 public:
     RunSkeleton(Tdm &dm, RunUser &user);
+    ~RunSkeleton();
 
-    // runStarted, the body, and always the final step (bars to 0, status text
-    // cleared, runFinished). A silent stop (SilentAbort) becomes SilentStop
-    // after the message silentStopText (the database it looked for is added).
-    // Other errors are thrown on after the final step.
+    // runStarted, the installation's lock (a run that cannot take it ends as
+    // Busy after its message), the body, and always the final step (bars to
+    // 0, status text cleared, runFinished). A silent stop (SilentAbort)
+    // becomes SilentStop after the message silentStopText (the database it
+    // looked for is added). Other errors are thrown on after the final step.
+    // Files are staged while the body runs; the body puts them in place with
+    // publish() before it says that the files were generated. Whatever ends
+    // the run before that leaves the earlier run's files as they were, and the
+    // user is told so.
     RunOutcome run(const std::function<RunOutcome()> &body, const QString &silentStopText);
+    // Replaces the earlier run's files with this run's, as one set. False
+    // after the warning when a file could not be put in place.
+    bool publish();
 
     // Clears the status list and the error log, both bars and lblStatus.
     void resetWindow();
@@ -107,9 +120,14 @@ public:
     bool checkEntity(const QString &entityText, EntityChoice &choice);
     // A municipality code that is not blank must be six or seven digits.
     bool checkMunicipality(const QString &municipality);
+    // The value files need a folder: a blank one would be the working folder
+    // of whoever started the run. False after the message (focus on edCaminho).
+    bool checkFolder(const QString &folder);
     // The parameter file "SIOPSZOPA.INI" in folder D, section SIOPS, from the
-    // run's values; versionKey is VERSAO or VERSAO_ANUAL.
-    void writeParameterFile(const GenerationParams &p, const QString &versionKey);
+    // run's values; versionKey is VERSAO or VERSAO_ANUAL. A value the file
+    // cannot hold (a line break or another control character) refuses the run
+    // before anything is written: false after the message.
+    bool writeParameterFile(const GenerationParams &p, const QString &versionKey);
     // Column TOT of a count statement (0 without rows).
     static qlonglong count(FbConnection &db, const QString &sql, const SqlParams &params = {});
 
@@ -119,11 +137,16 @@ public:
 
     // Only the reconciliation: the statements run and their findings are
     // reported, but no file is written (neither the parameter file nor the
-    // import tables and value files).
+    // import tables and value files) and the installation is not locked.
+    // Set before run().
     void setVerifyOnly(bool verifyOnly) { m_verifyOnly = verifyOnly; }
     bool verifyOnly() const { return m_verifyOnly; }
     // Findings reported since the run started.
     int findings() const { return m_findings; }
+
+    // "Arquivos Gerados Com Sucesso!", with a line counting the findings and
+    // saying where to read them when the run had any.
+    QString successText() const;
 
     QString folderD() const;
     static QString catalogueMissingText();
@@ -132,6 +155,14 @@ private:
     bool fillFile(const SectionPlan &plan, const MemTable &catalogue, const SectionFile &file,
                   const EntityChoice &entity, int &lines);
     void finalStep();
+    // Stages a file of the run (nothing in a verify-only run). False after
+    // the warning when it cannot be written; with errors > 0 the current
+    // status entry first takes state 4 with those lines and errors.
+    bool stage(const QString &path, const std::function<QByteArray()> &bytes, int lines, int errors);
+    // The run ends without publishing: staged files are discarded, and the
+    // entries already completed say that their files were not replaced.
+    void abandonFiles();
+    QString notReplacedText() const;
     // Compares the file's statement rows with the import table after the
     // merge and reports what did not reach it; returns the findings' count.
     int reconcile(const SectionPlan &plan, const SectionFile &file, const MemTable &catalogue, const MemTable &result);
@@ -142,4 +173,6 @@ private:
     int m_totalPosition = 0;
     bool m_verifyOnly = false;
     int m_findings = 0;
+    std::unique_ptr<RunFiles> m_files;
+    bool m_entriesCompleted = false;   // a status entry of this run was completed
 };

@@ -5,7 +5,7 @@
 class MemTable;
 
 // The control a refusal puts the focus on.
-enum class FocusField { None, Bimestre, Empresa, IBGE, Versao };
+enum class FocusField { None, Bimestre, Empresa, IBGE, Versao, Caminho };
 
 // The two progress bars of a run: GParte follows the catalogue of the file
 // being filled, GTodos the saved import tables.
@@ -65,10 +65,17 @@ public:
     // Lets pending window messages run so progress is painted.
     virtual void processEvents() = 0;
 
-    // A file of the run is complete under its final name (import table or value
-    // file). A path may be reported more than once (the full import table is
-    // saved empty first and again in the sixth bimester).
+    // A file of the run is in place under its final name (import table or
+    // value file): reported once per file, when the run's files replace the
+    // earlier run's as one set; the parameter file as soon as it is written.
     virtual void fileWritten(const QString &path) = 0;
+    // The run stopped after status entries were completed but before their
+    // files replaced the earlier run's: none of them was written. The window
+    // marks those entries; the terminal says the text.
+    virtual void filesNotPublished(const QString &text) = 0;
+    // Where this user reads the reconciliation's findings, as the end of a
+    // sentence: the window's "Visualizar Erros", the terminal's list.
+    virtual QString findingsPlace() const { return QStringLiteral("veja o relatório de erros"); }
     // "Imprimir Relatórios" was checked and at least one table holds rows: show
     // the preview report of the three import tables.
     virtual void showReport(const MemTable &receita, const MemTable &despesa, const MemTable &despesaSub) = 0;

@@ -63,12 +63,6 @@ void writeValueFile(const QString &path, const QByteArray &bytes)
     writeFileAtomically(path, bytes);
 }
 
-bool removeValueFile(const QString &path)
-{
-    const QFileInfo info(path);
-    return !info.exists() || (info.isFile() && QFile::remove(path));
-}
-
 bool validMunicipalityCode(const QString &municipality)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{6,7}$"));

@@ -29,10 +29,6 @@ QString annualValueFilePath(Section section, const QString &folder, const QStrin
 // Writes a value file through the atomic writer: FileWriteError names the
 // file and the cause when it cannot be written, and the old file stays.
 void writeValueFile(const QString &path, const QByteArray &bytes);
-// Removes the value file of that name left by an earlier run, so it cannot
-// pass for the output of a run that produced no rows. False when a file of
-// that name stays.
-bool removeValueFile(const QString &path);
 
 // The municipality code goes into file names: six or seven digits and
 // nothing else.

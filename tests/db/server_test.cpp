@@ -252,20 +252,10 @@ TEST_F(ServerFault, KilledBetweenSectionsTheRunEndsLostAndTheNextRunIsRight)
     EXPECT_EQ(lost.status, 3);
     EXPECT_TRUE(lost.err.contains(QStringLiteral("FALHA DE CONEXÃO. TENTE NOVAMENTE!!"))) << lost.err.toStdString();
 
-    // Each file is whole: this run's finished one or the earlier one; nothing
-    // else. The sixth bimester saves the full revenue import table empty
-    // before its statements run, so that one may be the empty table.
-    const QMap<QString, QByteArray> after = runFiles(root, output);
-    EXPECT_EQ(after.keys(), right.keys());
-    int untouched = 0;
-    for (auto it = after.cbegin(); it != after.cend(); ++it) {
-        const bool whole = it.value() == right.value(it.key()) || it.value() == earlier.value(it.key())
-            || (it.key() == QLatin1String("IMPORTAR_RECEITA_SIOPS.XML")
-                && it.value().trimmed().endsWith("</DATAPACKET>") && !it.value().contains("<ROW "));
-        EXPECT_TRUE(whole) << it.key().toStdString();
-        untouched += it.value() == earlier.value(it.key()) ? 1 : 0;
-    }
-    EXPECT_GT(untouched, 0);
+    // The set is the earlier run's, byte for byte: the lost run replaced
+    // nothing, and left no temporary file behind.
+    EXPECT_EQ(runFiles(root, output), earlier);
+    EXPECT_TRUE(lost.err.contains(QStringLiteral("Nenhum arquivo foi substituído"))) << lost.err.toStdString();
 
     ASSERT_TRUE(server.start()) << server.why().toStdString();
     const Outcome again = runCommand(bimestral, root, sixthBimester(output));
@@ -273,6 +263,32 @@ TEST_F(ServerFault, KilledBetweenSectionsTheRunEndsLostAndTheNextRunIsRight)
     EXPECT_EQ(runFiles(root, output), right);
     for (const QString &text : {first.out, first.err, lost.out, lost.err, again.out, again.err})
         expectNoPassword(text);
+}
+
+// Two runs at once on one server installation: the second is refused at
+// once with the busy status, and the set is wholly the first run's.
+TEST_F(ServerInstallation, ASecondRunAtTheSameTimeIsBusyAndTheSetIsOneRuns)
+{
+    const QString output = dir.filePath(QStringLiteral("saida")) + QLatin1Char('/');
+    const QString otherOutput = dir.filePath(QStringLiteral("outra")) + QLatin1Char('/');
+    QDir().mkpath(output);
+    QDir().mkpath(otherOutput);
+    Outcome second{-1, {}, {}};
+    const Outcome first = runCommand(bimestral, root, sixthBimester(output), [&](const QString &out) {
+        if (second.status == -1 && out.contains(QLatin1String("Status: ")))
+            second = runCommand(bimestral, root, sixthBimester(otherOutput));
+    });
+    EXPECT_EQ(first.status, 0) << first.err.toStdString();
+    EXPECT_EQ(second.status, 5) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains(QStringLiteral("Outra geração de arquivos está em andamento nesta instalação")))
+        << second.err.toStdString();
+    EXPECT_EQ(QDir(otherOutput).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    // The set is the first run's: a run alone writes the same bytes.
+    const QMap<QString, QByteArray> set = runFiles(root, output);
+    const Outcome alone = runCommand(bimestral, root, sixthBimester(output));
+    ASSERT_EQ(alone.status, 0) << alone.err.toStdString();
+    EXPECT_EQ(runFiles(root, output), set);
 }
 
 TEST_F(ServerFault, KilledDuringAStatementTheHandlerReconnectsOnceTheServerIsBack)

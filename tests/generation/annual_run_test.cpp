@@ -99,7 +99,7 @@ TEST_P(AnnualGolden, MatchTheHandComputedFiles)
     const QStringList captions{kRec + "2017", kRec + "2018", kDes + "2017", kDes + "2018", kSub + "2017", kSub + "2018"};
     for (const RunRecorder *user : {&first, &second}) {
         expectFinalStep(*user);
-        EXPECT_EQ(user->messageTexts(), QStringList(kSuccess));
+        EXPECT_EQ(user->messageTexts(), QStringList(successText(*user)));
         ASSERT_EQ(user->statuses.size(), 6);
         for (int i = 0; i < 6; ++i) {
             EXPECT_EQ(user->statuses[i].caption, captions[i]);
@@ -146,7 +146,8 @@ TEST_F(AnnualRunTest, PartialRuns)
              p.revenue = false;
              QFile::rename(subCatalogue, subCatalogue + ".fora");
          },
-         RunOutcome::CatalogueMissing, {RunSkeleton::catalogueMissingText()}, {"Despesa_", "DESPESA_SIOPS"}, true},
+         RunOutcome::CatalogueMissing, {RunSkeleton::catalogueMissingText() + QStringLiteral("\r\n\r\n") + kNothingReplaced},
+         {}, true},
         {"BlankMunicipality", [](AnnualParams &p) { p.municipality = QStringLiteral("  "); }, RunOutcome::Refused,
          {QStringLiteral("Informe o Código do Municípo, Antes de Gerar o Arquivo!")}, {}, false},
         {"VersionWithoutDigits", [](AnnualParams &p) { p.version = QStringLiteral("v.x"); }, RunOutcome::Refused,
@@ -166,7 +167,11 @@ TEST_F(AnnualRunTest, PartialRuns)
         }
         QFile::rename(subCatalogue + ".fora", subCatalogue);
         expectFinalStep(user);
-        EXPECT_EQ(user.messageTexts(), c.messages);
+        QStringList expected = c.messages;
+        for (QString &m : expected)
+            if (m == kSuccess)
+                m = successText(user);
+        EXPECT_EQ(user.messageTexts(), expected);
         if (c.goldenFiles.isEmpty()) {
             EXPECT_EQ(inst().valueFiles(), QStringList());
             EXPECT_EQ(inst().importFiles(), QStringList());
@@ -177,8 +182,8 @@ TEST_F(AnnualRunTest, PartialRuns)
     }
 }
 
-// Without the following exercise's database the run stops at R2: the revenue
-// table of the exercise is saved, no value file; the message names the database.
+// Without the following exercise's database the run stops at R2: nothing is
+// replaced; the message names the database.
 TEST(AnnualRunAlone, StopsWhereTheFollowingExerciseIsMissing)
 {
     Installation alone(FixtureOptions{}, false);
@@ -188,9 +193,9 @@ TEST(AnnualRunAlone, StopsWhereTheFollowingExerciseIsMissing)
     expectFinalStep(user);
     ASSERT_EQ(user.messages.size(), 1);
     EXPECT_TRUE(user.messages[0].text.contains(QDir::toNativeSeparators(alone.dm->followingDatabase())));
-    EXPECT_EQ(alone.importFiles(), QStringList(QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML")));
-    EXPECT_EQ(loadDataPacket(alone.folderD() + QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML")).rowCount(), 18);
+    EXPECT_EQ(alone.importFiles(), QStringList());
     EXPECT_EQ(alone.valueFiles(), QStringList());
+    EXPECT_EQ(user.notPublished, QStringList(kNothingReplaced));
 }
 
 TEST(AnnualValueFiles, SuffixAndNamesByYear)

@@ -5,6 +5,7 @@
 
 #include "installation.h"
 #include "run_fixture.h"
+#include "window_success_text.h"
 
 #include "app/main_window.h"
 #include "app/message_service.h"
@@ -64,7 +65,7 @@ TEST_F(GerarAnual, RunFromTheWindowWritesTheHandWorkedFiles)
     MessageRecorder messages;
     w->btnGeraArq->click();
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.last().text, QStringLiteral("Arquivos Gerados Com Sucesso!"));
+    EXPECT_EQ(messages.last().text, successTextOf(w->lstStatus));
 
     const QDir golden(kGolden + QStringLiteral("/anual"));
     const QStringList valueFiles = golden.entryList({QStringLiteral("*.IMPT")}, QDir::Files, QDir::Name);

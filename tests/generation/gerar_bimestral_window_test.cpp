@@ -1,5 +1,6 @@
 #include "installation.h"
 #include "run_fixture.h"
+#include "window_success_text.h"
 #include "modal.h"
 #include "qt_printers.h"
 #include "report_text.h"
@@ -200,7 +201,7 @@ TEST_F(GerarBimestral, VersionDigitsNameTheValueFile)
     w->chDespesas->setChecked(false);
     MessageRecorder messages;
     w->btnGeraArq->click();
-    EXPECT_EQ(messages.last().text, kSuccess);
+    EXPECT_EQ(messages.last().text, successTextOf(w->lstStatus));
     EXPECT_EQ(inst().valueFiles(), QStringList{"EXP_17_M431234_1714130_Receita.IMPT"});
 }
 
@@ -211,7 +212,7 @@ TEST_F(GerarBimestral, SixthBimesterRunFillsTheStatusListAndWritesWhatSiopsGerar
     MessageRecorder messages;
     w->btnGeraArq->click();
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.last().text, kSuccess);
+    EXPECT_EQ(messages.last().text, successTextOf(w->lstStatus));
     EXPECT_EQ(messages.last().caption, QStringLiteral("Atenção"));
 
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -323,7 +324,7 @@ TEST_F(GerarBimestral, GerarArquivosIsDisabledWhileTheRunIsInProgress)
     EXPECT_EQ(checks, 1);
     EXPECT_FALSE(enabledDuringRun);
     EXPECT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.last().text, kSuccess);
+    EXPECT_EQ(messages.last().text, successTextOf(w->lstStatus));
     EXPECT_TRUE(w->btnGeraArq->isEnabled());
     EXPECT_FALSE(w->isRunning());
 }
@@ -354,7 +355,7 @@ TEST_F(GerarBimestral, ImprimirRelatoriosForcesBothSectionsAndShowsThePreview)
         modal->close();
     });
     w->btnGeraArq->click();
-    EXPECT_EQ(messages.last().text, kSuccess);
+    EXPECT_EQ(messages.last().text, successTextOf(w->lstStatus));
     EXPECT_EQ(previewTitle, QStringLiteral("SIOPS - BIMESTRAL"));
     EXPECT_EQ(titles, (QStringList{"RECEITA ", "DESPESA", "DESPESA POR SUBFUNÇÃO"}));
     // Headings, one line per row of the run's tables, the sums.
@@ -370,6 +371,15 @@ TEST_F(GerarBimestral, ImprimirRelatoriosForcesBothSectionsAndShowsThePreview)
     EXPECT_TRUE(w->chDespesas->isChecked());
 }
 
+// What the user types replaces the field's text, as keys do.
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
 TEST_F(GerarBimestral, ClearingTheEntityClearsItsName)
 {
     const auto w = openWindow();
@@ -379,8 +389,7 @@ TEST_F(GerarBimestral, ClearingTheEntityClearsItsName)
     w->edIBGE->setFocus();
     EXPECT_EQ(w->lblNome->text(), kFundo);
 
-    w->edEmpresa->setFocus();
-    w->edEmpresa->setText(QStringLiteral("   "));
+    typeInto(w->edEmpresa, QStringLiteral("   "));
     w->edIBGE->setFocus();
     EXPECT_EQ(w->lblNome->text(), QString());
 
@@ -452,6 +461,25 @@ TEST_F(GerarBimestral, EntitySearchCopiesTheChosenEntity)
     }
 }
 
+// Leaving the field for the entity search is not an edit: cancelling the
+// search leaves code and name as they were.
+TEST_F(GerarBimestral, CancelledSearchFromTheEntityFieldKeepsTheName)
+{
+    const auto w = openWindow();
+    w->edEmpresa->setText(QStringLiteral("7"));
+    w->lblNome->setText(QStringLiteral("Antiga"));
+    w->edEmpresa->setFocus();
+    onNextModal([](QWidget *modal) {
+        if (auto *search = qobject_cast<TFrmPesquisaEmpresa *>(modal))
+            search->btnCancela->click();
+        else
+            modal->close();
+    });
+    QTest::mouseClick(w->btnEntidade, Qt::LeftButton);
+    EXPECT_EQ(w->edEmpresa->text(), QStringLiteral("7"));
+    EXPECT_EQ(w->lblNome->text(), QStringLiteral("Antiga"));
+}
+
 TEST_F(GerarBimestral, TheBimesterIsChosenWithTheMouseOnly)
 {
     const auto w = openWindow();
@@ -515,8 +543,13 @@ TEST_F(GerarBimestral, RunErrorsReachTheApplicationHandlerAfterTheWindowIsReset)
     EXPECT_TRUE(enabledWhenReported);
     EXPECT_FALSE(w->isRunning());
     EXPECT_EQ(messages.count(), 0);
-    EXPECT_EQ(inst().valueFiles(),
-              (QStringList{"EXP_17_M431234_1714130_Receita.IMPT", "EXP_18_M431234_1714130_Despesa.IMPT"}));
+    // The sections done before the error replaced nothing, and their entries say so.
+    EXPECT_EQ(inst().valueFiles(), QStringList());
+    ASSERT_EQ(w->lstStatus->topLevelItemCount(), 2);   // the damaged catalogue stops before its entry
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(w->lstStatus->topLevelItem(i)->data(0, StatusList::StateRole).toInt(), 5);
+        EXPECT_TRUE(w->lstStatus->topLevelItem(i)->text(0).endsWith(QStringLiteral(" (não gravado)")));
+    }
 }
 
 TEST_F(GerarBimestral, CatalogueAndValueFileMessages)
@@ -534,14 +567,15 @@ TEST_F(GerarBimestral, CatalogueAndValueFileMessages)
     const Case cases[] = {
         {"catalogue missing", true, false,
          QStringLiteral("Arquivo de Parametro Não Encontrado!\r\nFaça uma Atualização do Módulo \"Arquivos Auxiliares "
-                        "(Quetral)\""),
+                        "(Quetral)\""),   // the first catalogue: nothing computed before it
          QStringLiteral("Atenção"), MessageIcon::Information, false},
         {"value file not written", false, true,
          QStringLiteral("Não foi possivel inserir registro no arquivo de importação \"SIOPS\".\r\nSe o aplicativo do "
                         "\"SIOPS\" estiver em execução feche-o e tente novamente!\r\n\r\nNão foi possível gravar o "
                         "arquivo \"")
              + QDir::toNativeSeparators(inst().output + QStringLiteral("EXP_17_M431234_1714130_Receita.IMPT"))
-             + QStringLiteral("\": há uma pasta com o nome do arquivo."),
+             + QStringLiteral("\": há uma pasta com o nome do arquivo.\r\n\r\nNenhum arquivo foi substituído: os "
+                              "arquivos da geração anterior continuam como estavam."),
          QStringLiteral("Aviso"), MessageIcon::Warning, true},
     };
     for (const Case &c : cases) {
@@ -580,13 +614,11 @@ TEST_F(GerarBimestral, TypedEntityShowsItsNameAndAnUnknownOneIsRefused)
 {
     const auto w = openWindow();
     fill(*w, 1);
-    w->edEmpresa->setFocus();
-    w->edEmpresa->setText(QStringLiteral("2"));
+    typeInto(w->edEmpresa, QStringLiteral("2"));
     w->edIBGE->setFocus();   // leaving the field
     EXPECT_EQ(w->lblNome->text(), kFundo);
 
-    w->edEmpresa->setFocus();
-    w->edEmpresa->setText(QStringLiteral("99"));
+    typeInto(w->edEmpresa, QStringLiteral("99"));
     w->btnGeraArq->setFocus();
     EXPECT_EQ(w->lblNome->text(), QString());   // no name of another entity stays
 
@@ -638,7 +670,7 @@ TEST_F(GerarBimestral, NothingElseInTheMainWindowStartsWorkDuringARun)
     EXPECT_TRUE(checked);
     EXPECT_EQ(windowsMade, 1);
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.last().text, kSuccess);
+    EXPECT_EQ(messages.last().text, successTextOf(w->lstStatus));
     EXPECT_TRUE(main.menuBar()->isEnabled());
     EXPECT_TRUE(spGeraBim->isEnabled());
     EXPECT_TRUE(sair->isEnabled());

@@ -88,7 +88,8 @@ TEST_P(GoldenFiles, MatchTheHandComputedFiles)
 
     for (const RunRecorder *user : {&first, &second}) {
         expectFinalStep(*user);
-        EXPECT_EQ(user->messageTexts(), QStringList(QStringLiteral("Arquivos Gerados Com Sucesso!")));
+        EXPECT_EQ(user->messageTexts(), QStringList(successText(*user)));
+        EXPECT_FALSE(user->findings.isEmpty()) << "the fixture leaves accounts out: the count line is checked";
         ASSERT_EQ(user->statuses.size(), c.entries.size());
         for (int i = 0; i < c.entries.size(); ++i) {
             EXPECT_EQ(user->statuses[i].caption, c.entries[i].first);

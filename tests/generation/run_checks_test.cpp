@@ -41,6 +41,11 @@ const Refusal kRefusals[] = {
      FocusField::IBGE, true},
     {"BlankMunicipality", [](BimonthlyParams &p) { p.municipality = QStringLiteral("   "); },
      "Informe o Código do Município, Antes de Gerar o Arquivo!", FocusField::IBGE, true},
+    {"BlankFolder", [](BimonthlyParams &p) { p.folder = QStringLiteral("  "); },
+     "Informe a Pasta onde Salvar os Arquivos, Antes de Gerar o Arquivo!", FocusField::Caminho, false},
+    {"LineBreakInTheEntity", [](BimonthlyParams &p) { p.entity = QStringLiteral("1\nCAMINHO=/elsewhere/"); },
+     "O valor de EMPRESA contém uma quebra de linha ou outro caractere de controle e não pode ser gravado no arquivo",
+     FocusField::Empresa, false},
     {"VersionWithoutDigits", [](BimonthlyParams &p) { p.version = QStringLiteral("versão"); },
      "Informe o Número da Versão do Coletor do SIOPS, Antes de Gerar o Arquivo!", FocusField::Versao, true},
 };
@@ -63,7 +68,7 @@ TEST_P(Refusals, StopBeforeAnyFile)
     EXPECT_EQ(run.run(p), RunOutcome::Refused);
     ASSERT_EQ(user.messages.size(), 1);
     EXPECT_EQ(user.messages[0].kind, QStringLiteral("message"));
-    EXPECT_EQ(user.messages[0].text, QString::fromUtf8(c.message));
+    EXPECT_TRUE(user.messages[0].text.startsWith(QString::fromUtf8(c.message))) << qPrintable(user.messages[0].text);
     EXPECT_EQ(user.messages[0].focus, c.focus);
     expectFinalStep(user);
     EXPECT_EQ(inst().importFiles(), QStringList());
@@ -99,7 +104,7 @@ TEST_F(RunChecks, OnlyTheExercise2017IsAccepted)
     EXPECT_EQ(inst().importFiles(), QStringList());
 }
 
-TEST_F(RunChecks, MissingCatalogueKeepsTheEarlierSectionsFiles)
+TEST_F(RunChecks, MissingLaterCatalogueReplacesNothing)
 {
     const QString catalogue = inst().catalogueFolder() + QStringLiteral("SIOPS_DESPESA_SUB_2017.XML");
     ASSERT_TRUE(QFile::rename(catalogue, catalogue + QStringLiteral(".fora")));
@@ -112,12 +117,14 @@ TEST_F(RunChecks, MissingCatalogueKeepsTheEarlierSectionsFiles)
     ASSERT_EQ(user.messages.size(), 1);
     EXPECT_EQ(user.messages[0].kind, QStringLiteral("catalogue"));
     EXPECT_EQ(user.messages[0].text, QStringLiteral("Arquivo de Parametro Não Encontrado!\r\nFaça uma Atualização do "
-                                                    "Módulo \"Arquivos Auxiliares (Quetral)\""));
-    EXPECT_EQ(inst().valueFiles(), QStringList({QStringLiteral("EXP_17_M431234_1714130_Receita.IMPT"),
-                                                QStringLiteral("EXP_18_M431234_1714130_Despesa.IMPT")}));
-    EXPECT_EQ(inst().importFiles(),
-              QStringList({QStringLiteral("IMPORTAR_DESPESA_SIOPS.XML"), QStringLiteral("IMPORTAR_DESPESA_SIOPS_BIM.XML"),
-                           QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML"), QStringLiteral("IMPORTAR_RECEITA_SIOPS_BIM.XML")}));
+                                                    "Módulo \"Arquivos Auxiliares (Quetral)\"\r\n\r\n")
+                                         + kNothingReplaced);
+    // The sections before it computed their files, but a set missing its
+    // last part replaces nothing.
+    EXPECT_EQ(user.statuses.size(), 2);
+    EXPECT_EQ(inst().valueFiles(), QStringList());
+    EXPECT_EQ(inst().importFiles(), QStringList());
+    EXPECT_EQ(user.notPublished, QStringList(kNothingReplaced));
     expectFinalStep(user);
 }
 
@@ -136,14 +143,14 @@ TEST_F(RunChecks, UnwritableValueFileIsReportedWithItsCause)
               QStringLiteral("Não foi possivel inserir registro no arquivo de importação \"SIOPS\".\r\nSe o aplicativo "
                              "do \"SIOPS\" estiver em execução feche-o e tente novamente!\r\n\r\n"
                              "Não foi possível gravar o arquivo \"")
-                  + QDir::toNativeSeparators(taken) + QStringLiteral("\": há uma pasta com o nome do arquivo."));
+                  + QDir::toNativeSeparators(taken) + QStringLiteral("\": há uma pasta com o nome do arquivo.\r\n\r\n")
+                  + kNothingReplaced);
     // Its entry is not shown as generated.
     ASSERT_EQ(user.statuses.size(), 1);
     EXPECT_EQ(user.statuses[0].state, QStringLiteral("4"));
     EXPECT_FALSE(user.filesWritten.contains(taken));
-    // The expense sections did not run.
-    EXPECT_EQ(inst().importFiles(),
-              QStringList({QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML"), QStringLiteral("IMPORTAR_RECEITA_SIOPS_BIM.XML")}));
+    // The expense sections did not run, and the revenue tables were not replaced.
+    EXPECT_EQ(inst().importFiles(), QStringList());
     expectFinalStep(user);
     QDir(taken).removeRecursively();
 }

@@ -3,6 +3,7 @@
 #include "installation.h"
 #include "qt_printers.h"
 #include "run_recorder.h"
+#include "success_text.h"
 
 #include "generation/bimonthly_run.h"
 
@@ -47,6 +48,14 @@ protected:
 
     static inline std::unique_ptr<Installation> s_inst;
 };
+
+inline QString successText(const RunRecorder &user)
+{
+    return successText(user.findings.size());
+}
+
+inline const QString kNothingReplaced =
+    QStringLiteral("Nenhum arquivo foi substituído: os arquivos da geração anterior continuam como estavam.");
 
 // The promises every run keeps, whatever its end.
 inline void expectFinalStep(const RunRecorder &user)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // A RunUser that writes down what the run shows, in order, and checks the
 // rules every run keeps (wait window paired, bars within their maximum).
 class RunRecorder : public RunUser {
@@ -31,6 +33,10 @@ public:
     QVector<Status> statuses;
     QVector<Finding> findings;
     QStringList filesWritten;
+    QStringList notPublished;   // texts of filesNotPublished
+    // Called as each status entry opens: a test throws here to stop the run
+    // at that point.
+    std::function<void(const QString &caption)> onEntry;
     QStringList statusTexts;
     int started = 0;
     int finished = 0;
@@ -75,6 +81,8 @@ public:
     {
         if (CONDICAO == QLatin1String("2")) {
             statuses.push_back({ARQ, CONDICAO, -1});
+            if (onEntry)
+                onEntry(ARQ);
         } else if (!statuses.isEmpty()) {
             statuses.last().state = CONDICAO;
             if (CONDICAO != QLatin1String("3")) {
@@ -111,5 +119,6 @@ public:
     void hideWait() override { --waitDepth; }
     void processEvents() override { ++processEventsCalls; }
     void fileWritten(const QString &path) override { filesWritten << path; }
+    void filesNotPublished(const QString &text) override { notPublished << text; }
     void showReport(const MemTable &, const MemTable &, const MemTable &) override { ++reports; }
 };

@@ -9,6 +9,10 @@
 #include "cli/diagnostico.h"
 #include "config/ini_file.h"
 #include "db/data_module.h"
+#include "generation/run_files.h"
+#include "generation/run_lock.h"
+
+#include <QProcess>
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -45,6 +50,7 @@ struct Scene {
     std::unique_ptr<SmallTmpfs> disk;
     QString skip;     // set by an arrangement that cannot be made here
     std::function<void()> restore;
+    std::shared_ptr<void> held;   // whatever the case keeps alive while the command runs
 
     QString parameterFile() const
     {
@@ -68,7 +74,96 @@ QStringList runArgs(const Scene &s, const QString &entity = QStringLiteral(""))
     return {"--bimestre", "2", "--municipio", "431234", "--versao", "1.3.0", "--saida", s.output, "--entidade", entity};
 }
 
+QString currentDatabase(const QString &root)
+{
+    return InstallationConfig(root).RetornaPasta(QStringLiteral("B")) + QStringLiteral("ZOPA2017.FDB");
+}
+
 const Case kCases[] = {
+    {"BlankOutputFolderIsRefusedBeforeAnythingIsWritten", "bimestral",
+     [](Scene &s) {
+         QStringList args = runArgs(s);
+         args[7] = QString();
+         return args;
+     },
+     1, {QStringLiteral("Informe a Pasta onde Salvar os Arquivos, Antes de Gerar o Arquivo!")}, {},
+     {kSuccess, QStringLiteral("inconsistências")},
+     [](const Scene &s) { EXPECT_FALSE(QFile::exists(s.parameterFile())); }},
+    {"LineBreakInAnOptionNeverReachesTheParameterFile", "bimestral",
+     [](Scene &s) {
+         writeBytes(s.parameterFile(), "[SIOPS]\r\nCAMINHO=/srv/siops/\r\n");
+         return runArgs(s, QStringLiteral("1\nCAMINHO=/elsewhere/"));
+     },
+     1, {QStringLiteral("O valor de EMPRESA contém uma quebra de linha ou outro caractere de controle")}, {},
+     {kSuccess},
+     [](const Scene &s) { EXPECT_EQ(bytes(s.parameterFile()), QByteArray("[SIOPS]\r\nCAMINHO=/srv/siops/\r\n")); }},
+    {"SecondRunIsBusyAndWritesNothing", "bimestral",
+     [](Scene &s) {
+         const QString d = InstallationConfig(s.root).RetornaPasta(QStringLiteral("D"));
+         auto lock = std::make_shared<RunLock>(d, QStringLiteral("ana no computador PREFEITURA-01"));
+         s.held = lock;
+         if (!lock->held())
+             s.skip = QStringLiteral("the lock could not be taken for the case");
+         return runArgs(s);
+     },
+     5, {QStringLiteral("Outra geração de arquivos está em andamento nesta instalação, iniciada por ana no computador "
+                        "PREFEITURA-01 em ")},
+     {QStringLiteral("Nenhum arquivo gerado.")}, {kSuccess, QStringLiteral("inconsistências")},
+     [](const Scene &s) {
+         EXPECT_FALSE(QFile::exists(s.parameterFile()));
+         EXPECT_EQ(QDir(s.output).entryList(QDir::Files | QDir::Hidden), QStringList());
+     }},
+    {"DiagnosticoTellsOfAnInterruptedReplacement", "diagnostico",
+     [](Scene &s) {
+         const QString journal = RunFiles::journalPath(InstallationConfig(s.root).RetornaPasta(QStringLiteral("D")));
+         writeBytes(journal, "Geração de 12/12/2026 17:45:03\r\nana no computador PREFEITURA-01\r\n");
+         s.restore = [journal] { QFile::remove(journal); };
+         return QStringList();
+     },
+     0, {}, {QStringLiteral("Atenção: A geração de 12/12/2026 17:45:03 foi interrompida enquanto substituía os "
+                            "arquivos")},
+     {}, {}},
+    {"DiagnosticoSaysTheDatabaseIsInUse", "diagnostico",
+     [](Scene &s) {
+         // Another program holds the database, as the window program of the
+         // installation does with the embedded engine.
+         auto isql = std::make_shared<QProcess>();
+         isql->start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"),
+                                                 QStringLiteral("KDTZOPA8"), currentDatabase(s.root)});
+         if (!isql->waitForStarted(5000)) {
+             s.skip = QStringLiteral("isql-fb is not installed");
+             return QStringList();
+         }
+         isql->write("SELECT 1 FROM RDB$DATABASE;\n");
+         isql->waitForReadyRead(10000);
+         s.held = isql;
+         s.restore = [isql] {
+             isql->closeWriteChannel();
+             isql->waitForFinished(5000);
+         };
+         return QStringList();
+     },
+     1, {}, {QStringLiteral("ZOPA2017.FDB - o arquivo existe e está em uso por outro programa")},
+     {QStringLiteral("não encontrado")}, {}},
+    {"DiagnosticoSaysATruncatedDatabaseIsDamaged", "diagnostico",
+     [](Scene &s) {
+         const QString data = s.scratch.filePath(QStringLiteral("dados/"));
+         QDir().mkpath(data + QStringLiteral("ARQ2017"));
+         writeBytes(data + QStringLiteral("ARQ2017/ZOPA2017.FDB"), bytes(currentDatabase(s.root)).left(50000));
+         writeBytes(s.scratch.filePath(QStringLiteral("ZOPA.INI")),
+                    ("[ZOPA]\r\nAno=2017\r\nCaminho_Base_Dados=" + data + "\r\n").toUtf8());
+         s.root = s.scratch.path();
+         return QStringList();
+     },
+     1, {}, {QStringLiteral("ZOPA2017.FDB - o arquivo está incompleto ou danificado")},
+     {QStringLiteral("em uso"), QStringLiteral("não encontrado")}, {}},
+    {"FailedRunDoesNotCountFindingsItDidNotCheck", "bimestral",
+     [](Scene &s) {
+         QStringList args = runArgs(s);
+         args[3] = QStringLiteral("abc");
+         return args;
+     },
+     1, {}, {}, {QStringLiteral("inconsistências"), QStringLiteral("inconsistência")}, {}},
     {"FullDiskKeepsTheEarlierFilesAndSaysSo", "bimestral",
      [](Scene &s) {
          s.disk = std::make_unique<SmallTmpfs>(s.output, 64);

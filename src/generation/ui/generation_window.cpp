@@ -5,6 +5,8 @@
 #include "help_window.h"
 #include "status_list.h"
 #include "widget_run_user.h"
+#include "app/message_service.h"
+#include "generation/run_files.h"
 #include "config/ini_file.h"
 #include "db/data_module.h"
 #include "errors/user_action.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -78,8 +81,13 @@ void GenerationWindow::closeEvent(QCloseEvent *event)
 
 bool GenerationWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edEmpresa && event->type() == QEvent::FocusOut)
-        userAction([this] { edEmpresaExit(); });
+    // Only leaving the field after typing in it looks the name up: another
+    // window taking the focus (the entity search, a message) leaves it alone.
+    if (watched == edEmpresa && event->type() == QEvent::FocusOut && edEmpresa->isModified()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            userAction([this] { edEmpresaExit(); });
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -97,6 +105,10 @@ void GenerationWindow::FormShow()
     edCaminho->setText(ini.readString(kSection, QStringLiteral("CAMINHO")));
     edIBGE->setText(ini.readString(kSection, QStringLiteral("IBGE")));
     edVersao->setText(ini.readString(kSection, m_texts.versionKey));
+
+    // A run killed while it replaced its files left a mixed set behind.
+    if (const auto journal = RunFiles::interrupted(m_dm.config().RetornaPasta(QStringLiteral("D"))))
+        showMessage(this, QStringLiteral("Atenção"), RunFiles::interruptedText(*journal), MessageIcon::Warning);
 }
 
 QWidget *GenerationWindow::focusTarget(FocusField field) const
@@ -105,6 +117,7 @@ QWidget *GenerationWindow::focusTarget(FocusField field) const
     case FocusField::Empresa: return edEmpresa;
     case FocusField::IBGE: return edIBGE;
     case FocusField::Versao: return edVersao;
+    case FocusField::Caminho: return edCaminho;
     case FocusField::Bimestre:
     case FocusField::None: break;
     }
@@ -134,6 +147,7 @@ void GenerationWindow::btnEntidadeClick()
 
 void GenerationWindow::edEmpresaExit()
 {
+    edEmpresa->setModified(false);
     const QString code = edEmpresa->text().trimmed();
     if (code.isEmpty()) {
         lblNome->clear();

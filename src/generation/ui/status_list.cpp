@@ -106,6 +106,21 @@ void StatusList::ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, in
     m_current->setText(2, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     m_current->setText(3, QString::number(Erros));
     setState(m_current, state);
+    // A file with findings is not a clean one: its picture warns.
+    if (state == status_pictures::Gerado && Erros > 0)
+        m_current->setIcon(0, status_pictures::icon(status_pictures::ComInconsistencias));
+}
+
+void StatusList::markNotWritten()
+{
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = m_list->topLevelItem(i);
+        const int state = item->data(0, StateRole).toInt();
+        if (state == status_pictures::Gerado || state == status_pictures::NenhumaInformacao) {
+            setState(item, status_pictures::NaoGravado);
+            item->setText(0, item->text(0) + QStringLiteral(" (não gravado)"));
+        }
+    }
 }
 
 void StatusList::clear()

@@ -29,6 +29,9 @@ public:
     void ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int Erros);
     // Removes every entry.
     void clear();
+    // The run stopped before its files replaced the earlier run's: every
+    // completed entry takes state 5 and says "(não gravado)" after its caption.
+    void markNotWritten();
 
 private:
     void setState(QTreeWidgetItem *item, int state);

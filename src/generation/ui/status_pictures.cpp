@@ -68,11 +68,34 @@ void cross(QPainter &p, qreal s)
     p.drawLine(QPointF(s * 0.67, s * 0.33), QPointF(s * 0.33, s * 0.67));
 }
 
+void warning(QPainter &p, qreal s)
+{
+    QPainterPath triangle;
+    triangle.moveTo(s * 0.5, s * 0.06);
+    triangle.lineTo(s * 0.96, s * 0.9);
+    triangle.lineTo(s * 0.04, s * 0.9);
+    triangle.closeSubpath();
+    p.setPen(QPen(QColor(0x9a, 0x62, 0x00), s * 0.07, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(QColor(0xf5, 0xb0, 0x1e));
+    p.drawPath(triangle);
+    p.setPen(QPen(Qt::black, s * 0.12, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(s * 0.5, s * 0.36), QPointF(s * 0.5, s * 0.6));
+    p.drawPoint(QPointF(s * 0.5, s * 0.76));
+}
+
+void notWritten(QPainter &p, qreal s)
+{
+    p.setPen(QPen(QColor(0x70, 0x70, 0x70), s * 0.1));
+    p.setBrush(QColor(0xe4, 0xe4, 0xe4));
+    p.drawEllipse(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
+    p.drawLine(QPointF(s * 0.25, s * 0.75), QPointF(s * 0.75, s * 0.25));
+}
+
 } // namespace
 
 QPixmap picture(int state, int size)
 {
-    if (state < Gerado || state > DadosIncorretos)
+    if ((state < Gerado || state > NaoGravado) && state != ComInconsistencias)
         return {};
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -84,6 +107,8 @@ QPixmap picture(int state, int size)
     case SendoPreenchido: pencil(p, s); break;
     case NenhumaInformacao: nothing(p, s); break;
     case DadosIncorretos: cross(p, s); break;
+    case NaoGravado: notWritten(p, s); break;
+    case ComInconsistencias: warning(p, s); break;
     }
     return pixmap;
 }

@@ -117,6 +117,16 @@ void WidgetRunUser::fileWritten(const QString &path)
     m_window.m_filesWritten.append(path);
 }
 
+void WidgetRunUser::filesNotPublished(const QString &)
+{
+    m_window.status->markNotWritten();
+}
+
+QString WidgetRunUser::findingsPlace() const
+{
+    return QStringLiteral("veja em \"Visualizar Erros\"");
+}
+
 void WidgetRunUser::showReport(const MemTable &receita, const MemTable &despesa, const MemTable &despesaSub)
 {
     m_window.showRunReport(receita, despesa, despesaSub);

@@ -30,6 +30,8 @@ public:
     void hideWait() override;
     void processEvents() override;
     void fileWritten(const QString &path) override;
+    void filesNotPublished(const QString &text) override;
+    QString findingsPlace() const override;
     void showReport(const MemTable &receita, const MemTable &despesa, const MemTable &despesaSub) override;
 
 private:

@@ -1,0 +1,216 @@
+// A run's files replace the earlier run's as one set: whatever stops a run
+// (an error at any point, a missing catalogue, a file that cannot be written,
+// another run holding the installation) leaves every earlier file byte for
+// byte and no temporary file; a run that ends replaces them all.
+
+#include "run_fixture.h"
+
+#include "generation/run_files.h"
+#include "generation/run_lock.h"
+#include "generation/value_file.h"
+
+#include "errors/app_error.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <functional>
+
+namespace {
+
+constexpr int kSixth = 5;
+
+// Every file a sixth-bimester run of both sections replaces.
+QStringList targets(const Installation &inst, const QString &suffix)
+{
+    QStringList paths;
+    for (Section s : {Section::Receita, Section::Despesa, Section::DespesaSub}) {
+        paths << inst.folderD() + importFullFileName(s) << inst.folderD() + importBimesterFileName(s)
+              << valueFilePath(s, inst.output, QStringLiteral("431234"), suffix);
+    }
+    return paths;
+}
+
+// Every file in folder D and in the value-file folder, with its bytes.
+QMap<QString, QByteArray> snapshot(const Installation &inst)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &folder : {inst.folderD(), inst.output}) {
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
+            files.insert(dir.filePath(name), fileBytes(dir.filePath(name)));
+    }
+    return files;
+}
+
+struct Stop {
+    const char *name;
+    std::function<void(Installation &, RunRecorder &, const QString &target)> arrange;
+    std::function<void(Installation &)> restore;
+    RunOutcome outcome;   // when the run does not throw
+    bool throws;
+    const char *says;     // in the message, or in the text of what was thrown
+    bool entriesMarked;   // entries were completed, so they are marked as not written
+                          // (not checked per file: it depends on the file's section)
+};
+
+[[noreturn]] void lostServer()
+{
+    throw DatabaseError(QStringLiteral("Error reading data from the connection."), 335544726L);
+}
+
+std::function<void(Installation &, RunRecorder &, const QString &)> stopAt(const char *caption)
+{
+    return [caption](Installation &, RunRecorder &user, const QString &) {
+        user.onEntry = [caption](const QString &arq) {
+            if (arq.startsWith(QString::fromUtf8(caption)))
+                lostServer();
+        };
+    };
+}
+
+const QString kCatalogue = QStringLiteral("SIOPS_DESPESA_SUB_2017.XML");
+
+const Stop kStops[] = {
+    {"ErrorInTheFirstFile", stopAt("Receita da Administração Direta - Bimestral"), {}, RunOutcome::Success, true,
+     "Error reading data", false},
+    {"ErrorAfterTheRevenueSection", stopAt("Despesas da Administração Direta - Bimestral"), {}, RunOutcome::Success,
+     true, "Error reading data", true},
+    {"ErrorInTheLastFile", stopAt("Despesas da Administração Direta - Por SubFunção - Exercicio 2018"), {},
+     RunOutcome::Success, true, "Error reading data", true},
+    {"MissingLaterCatalogue",
+     [](Installation &inst, RunRecorder &, const QString &) {
+         QFile::rename(inst.catalogueFolder() + kCatalogue, inst.catalogueFolder() + kCatalogue + ".fora");
+     },
+     [](Installation &inst) {
+         QFile::rename(inst.catalogueFolder() + kCatalogue + ".fora", inst.catalogueFolder() + kCatalogue);
+     },
+     RunOutcome::CatalogueMissing, false, "Nenhum arquivo foi substituído", true},
+    // One case per file of the set: a folder where the file should go.
+    {"FileThatCannotBeWritten",
+     [](Installation &, RunRecorder &, const QString &target) {
+         QFile::remove(target);
+         QDir().mkpath(target + QStringLiteral("/dentro"));
+     },
+     {}, RunOutcome::ValueFileFailed, false, "há uma pasta com o nome do arquivo", false},
+};
+
+class PublishedSet : public SharedInstallationTest {
+protected:
+    // The earlier run's files: a marker in each, to be found unchanged.
+    void placeEarlierSet(const QString &suffix)
+    {
+        for (const QString &path : targets(inst(), suffix))
+            writeBytesTo(path, "geração anterior: " + QFileInfo(path).fileName().toUtf8());
+    }
+    static void writeBytesTo(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const QString suffix = valueFileSuffix(kSixth, QStringLiteral("1.3.0"));
+};
+
+TEST_F(PublishedSet, AStoppedRunLeavesTheEarlierSetByteForByte)
+{
+    for (const Stop &stop : kStops) {
+        const bool perFile = QByteArray(stop.name) == "FileThatCannotBeWritten";
+        const QStringList where = perFile ? targets(inst(), suffix) : QStringList(QString());
+        for (const QString &target : where) {
+            SCOPED_TRACE(std::string(stop.name) + " " + QFileInfo(target).fileName().toStdString());
+            placeEarlierSet(suffix);
+            RunRecorder user;
+            stop.arrange(inst(), user, target);
+            const QMap<QString, QByteArray> before = snapshot(inst());
+
+            BimonthlyRun run(*inst().dm, user);
+            QString said;
+            try {
+                const RunOutcome outcome = run.run(params(kSixth));
+                EXPECT_FALSE(stop.throws);
+                EXPECT_EQ(outcome, stop.outcome);
+                said = user.messageTexts().join(QLatin1Char('\n'));
+            } catch (const AppError &e) {
+                EXPECT_TRUE(stop.throws) << qPrintable(e.text());
+                said = e.text();
+            }
+            if (stop.restore)
+                stop.restore(inst());
+            if (perFile)
+                QDir(target).removeRecursively();
+
+            QMap<QString, QByteArray> after = snapshot(inst());
+            // Only the parameter file is written before the sections.
+            after.remove(inst().parameterFile());
+            QMap<QString, QByteArray> expected = before;
+            expected.remove(inst().parameterFile());
+            EXPECT_EQ(after, expected);
+            EXPECT_TRUE(said.contains(QString::fromUtf8(stop.says))) << qPrintable(said);
+            EXPECT_FALSE(user.messageTexts().join(QString()).contains(QStringLiteral("Gerados Com Sucesso")));
+            EXPECT_EQ(user.filesWritten, QStringList(inst().parameterFile()));
+            // A file of a later section follows completed entries; the table's first one does not.
+            if (!perFile)
+                EXPECT_EQ(user.notPublished.isEmpty(), !stop.entriesMarked) << qPrintable(user.notPublished.join('|'));
+            expectFinalStep(user);
+        }
+    }
+}
+
+TEST_F(PublishedSet, AnEndedRunReplacesTheWholeSetAndReportsEachFileOnce)
+{
+    placeEarlierSet(suffix);
+    RunRecorder user;
+    BimonthlyRun run(*inst().dm, user);
+    ASSERT_EQ(run.run(params(kSixth)), RunOutcome::Success);
+    for (const QString &path : targets(inst(), suffix)) {
+        EXPECT_FALSE(fileBytes(path).startsWith("geração anterior")) << qPrintable(path);
+        EXPECT_EQ(user.filesWritten.count(path), 1) << qPrintable(path);
+    }
+    EXPECT_TRUE(user.notPublished.isEmpty());
+    for (const QString &folder : {inst().folderD(), inst().output})
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(isRunLeftover(name) || name.startsWith(QStringLiteral("SIOPSZOPA_"))) << qPrintable(name);
+}
+
+// Another run holds the installation: refused at once, nothing written,
+// not even the parameter file.
+TEST_F(PublishedSet, ASecondRunIsRefusedWhileOneHoldsTheInstallation)
+{
+    placeEarlierSet(suffix);
+    RunLock other(inst().folderD(), QStringLiteral("ana no computador PREFEITURA-01"));
+    ASSERT_TRUE(other.held());
+    const QMap<QString, QByteArray> before = snapshot(inst());
+
+    RunRecorder user;
+    BimonthlyRun run(*inst().dm, user);
+    EXPECT_EQ(run.run(params(kSixth)), RunOutcome::Busy);
+    ASSERT_EQ(user.messages.size(), 1);
+    EXPECT_TRUE(user.messages[0].text.contains(QStringLiteral("iniciada por ana no computador PREFEITURA-01 em ")))
+        << qPrintable(user.messages[0].text);
+    EXPECT_TRUE(user.statuses.isEmpty());
+    expectFinalStep(user);
+    EXPECT_EQ(snapshot(inst()), before);
+}
+
+// A journal left by a run killed during its renames is told at the next
+// run's start, and that run's end removes it.
+TEST_F(PublishedSet, ALeftJournalIsToldUntilARunEnds)
+{
+    const QString journal = RunFiles::journalPath(inst().folderD());
+    {
+        QFile f(journal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Geração de 12/12/2026 17:45:03\r\nana no computador PREFEITURA-01\r\n/x/A.IMPT\r\n");
+    }
+    RunRecorder user;
+    BimonthlyRun run(*inst().dm, user);
+    ASSERT_EQ(run.run(params()), RunOutcome::Success);
+    ASSERT_GE(user.messages.size(), 1);
+    EXPECT_EQ(user.messages[0].text,
+              QStringLiteral("A geração de 12/12/2026 17:45:03 foi interrompida enquanto substituía os arquivos: "
+                             "alguns podem ser dessa geração e outros da anterior. Gere os arquivos novamente."));
+    EXPECT_FALSE(QFile::exists(journal));
+}
+
+} // namespace
