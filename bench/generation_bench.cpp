@@ -1,10 +1,12 @@
 // generation_bench: a sixth-bimester generation (both sections, consolidated)
 // on a fixture municipality 50 times the demo's size, with deductions of every
 // kind, against the statements it sends run alone on the same connection: the
-// program's own (target ratio <= 1.15) and the revenue statement as first
-// written (target ratio <= 0.15, goal 0.1). Prints the times, the ratios, the
-// page fetches of the two revenue statements and the peak memory (target
-// < 200 MB).
+// program's own (target ratio <= 1.15) and the statements as first written
+// (target ratio <= 0.08). Also what publishing the run's files as one set
+// costs (target < 3 % of the run) and the data-packet reader on attributes
+// out of field order (target within 2x of in order). Prints the times, the
+// ratios, the page fetches of the two revenue statements and the peak memory
+// (target < 200 MB).
 
 #include "fixture_builder.h"
 #include "quiet_run_user.h"
@@ -15,12 +17,16 @@
 #include "generation/reconciliation_accounts.h"
 #include "generation/expense_statements.h"
 #include "generation/revenue_statements.h"
+#include "generation/run_files.h"
+#include "db/atomic_file.h"
+#include "db/data_packet.h"
 #include "reference_statements.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -53,10 +59,18 @@ double statementsAlone(Tdm &dm, RevenueForm form)
     QElapsedTimer t;
     t.start();
     dm.qrCliente();
-    dm.Conexao().query(revenueCountStatement(QStringLiteral("2017"), false));
-    dm.ConexaoSeg().query(revenueCountStatement(QStringLiteral("2017"), true));
-    dm.Conexao().query(expenseCountStatement());
-    dm.ConexaoSeg().query(expenseCountStatement());
+    if (form == RevenueForm::Program) {
+        dm.Conexao().query(revenueCountStatement(QStringLiteral("2017"), false));
+        dm.ConexaoSeg().query(revenueCountStatement(QStringLiteral("2017"), true));
+        dm.Conexao().query(expenseCountStatement());
+        dm.ConexaoSeg().query(expenseCountStatement());
+    } else {
+        const QString column = QStringLiteral("CONTA_SIOPS_2016");
+        dm.Conexao().query(referenceRevenueCountStatement(QStringLiteral("2017"), false));
+        dm.ConexaoSeg().query(referenceRevenueCountStatement(QStringLiteral("2017"), true));
+        dm.Conexao().query(referenceExpenseCountStatement(column));
+        dm.ConexaoSeg().query(referenceExpenseCountStatement(column));
+    }
     dm.Conexao().query(revenueBimester(dm, form), kBimester);
     dm.ConexaoSeg().query(revenueFollowingStatement(dm.fragments(), false), nextYear);
     dm.Conexao().query(despesaBimesterStatement(false), kBimester);
@@ -107,6 +121,72 @@ double wholeRun(Tdm &dm, const QString &output)
 double fastest(const std::vector<double> &v)
 {
     return *std::min_element(v.begin(), v.end());
+}
+
+// What publishing the run's files as one set adds to writing each in place:
+// the same files (names and sizes as the run left them) staged and published
+// with their journal, against one atomic write each.
+void publishCost(const QString &folderD, const QString &output, double run)
+{
+    QVector<QPair<QString, QByteArray>> files;
+    for (const QString &folder : {folderD, output})
+        for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("IMPORTAR_*"), QStringLiteral("*.IMPT")},
+                                                             QDir::Files)) {
+            QFile in(f.filePath());
+            in.open(QIODevice::ReadOnly);
+            files.push_back({f.filePath(), in.readAll()});
+        }
+    std::vector<double> staged, direct;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        {
+            RunFiles set(folderD);
+            for (const auto &[path, bytes] : files)
+                set.stage(path, bytes);
+            set.publish(QStringLiteral("bench"));
+        }
+        staged.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        for (const auto &[path, bytes] : files)
+            writeFileAtomically(path, bytes);
+        direct.push_back(t.nsecsElapsed() / 1e6);
+    }
+    const double extra = std::max(0.0, fastest(staged) - fastest(direct));
+    std::printf("publicação dos %lld arquivos como um conjunto: %.1f ms (gravação direta de cada um: %.1f ms); "
+                "acréscimo %.1f ms = %.2f %% da geração (meta < 3 %%)\n",
+                qlonglong(files.size()), fastest(staged), fastest(direct), extra, 100 * extra / run);
+}
+
+// The data-packet reader on one row of 100,000 attributes, in the field
+// list's order and in the reverse order (target: within 2x).
+void readerOrder()
+{
+    const int n = 100000;
+    QByteArray head = "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
+    for (int i = 0; i < n; ++i)
+        head += "<FIELD attrname=\"F" + QByteArray::number(i) + "\" fieldtype=\"string\" WIDTH=\"10\"/>";
+    head += "</FIELDS><PARAMS/></METADATA><ROWDATA><ROW";
+    QByteArray forward = head, reverse = head;
+    for (int i = 0; i < n; ++i) {
+        forward += " F" + QByteArray::number(i) + "=\"v\"";
+        reverse += " F" + QByteArray::number(n - 1 - i) + "=\"v\"";
+    }
+    forward += "/></ROWDATA></DATAPACKET>";
+    reverse += "/></ROWDATA></DATAPACKET>";
+    std::vector<double> f, r;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        parseDataPacket(forward, QStringLiteral("ordem"));
+        f.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        parseDataPacket(reverse, QStringLiteral("inversa"));
+        r.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("leitor de pacotes, 100.000 atributos: na ordem dos campos %.1f ms, na ordem inversa %.1f ms "
+                "(razão %.2f, meta <= 2)\n",
+                fastest(f), fastest(r), fastest(r) / fastest(f));
 }
 
 } // namespace
@@ -160,7 +240,7 @@ int main(int argc, char *argv[])
     std::printf("as instruções SQL do programa sozinhas:       %.1f ms\n", statements);
     std::printf("as instruções SQL como escritas de início:     %.1f ms\n", literal);
     std::printf("razão geração / instruções do programa:       %.3f (meta <= 1,15)\n", run / statements);
-    std::printf("razão geração / instruções de início:         %.3f (meta <= 0,15, objetivo 0,1)\n", run / literal);
+    std::printf("razão geração / instruções de início:         %.3f (meta <= 0,08)\n", run / literal);
     std::printf("páginas lidas (fetches), instrução de receita do bimestre: de início %lld, do programa %lld\n",
                 revenueFetches(dm, RevenueForm::Reference), revenueFetches(dm, RevenueForm::Program));
 
@@ -180,6 +260,9 @@ int main(int argc, char *argv[])
     }
     std::printf("reconciliação: contas dos códigos que ficam fora: %.1f ms (%.1f %% da geração)\n", fastest(accounts),
                 100 * fastest(accounts) / run);
+
+    publishCost(dm.config().RetornaPasta(QStringLiteral("D")), output, run);
+    readerOrder();
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

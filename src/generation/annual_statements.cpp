@@ -73,10 +73,11 @@ QString annualRevenueCountStatement()
 {
     // The year comes from ZOPA.INI: the dates are bound, not written in.
     return joinSql({
-        QStringLiteral("SELECT COUNT(R.CONTA_SIOPS) AS TOT"),
+        // Only compared with 0: an existence test stops at the first related row.
+        QStringLiteral("SELECT COUNT(*) AS TOT FROM RDB$DATABASE WHERE EXISTS (SELECT 1"),
         QStringLiteral("FROM RECEITA_NIVEL(:DATAINI,:DATAFIM) A"),
         QStringLiteral("INNER JOIN RECDIS R ON R.FICHA = A.FICHA"),
-        QStringLiteral("WHERE (R.EXTRA = 'N') AND (NOT R.CONTA_SIOPS IS NULL)"),
+        QStringLiteral("WHERE (R.EXTRA = 'N') AND (NOT R.CONTA_SIOPS IS NULL))"),
     });
 }
 

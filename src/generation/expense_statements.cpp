@@ -21,7 +21,8 @@ QString expenseCountStatement()
 QString expenseCountStatementOf(const QString &column)
 {
     return joinSql({
-        QStringLiteral("SELECT COUNT(T.%1) AS TOT FROM TABCATEC AS T").arg(column),
+        // Only compared with 0: an existence test stops at the first related row.
+        QStringLiteral("SELECT COUNT(*) AS TOT FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM TABCATEC AS T"),
         QStringLiteral("WHERE ("),
         QStringLiteral("(EXISTS (SELECT Z.CATEC FROM DESDIS Z"),
         QStringLiteral("WHERE (Z.CATEC = T.CATEC)"),
@@ -33,7 +34,7 @@ QString expenseCountStatementOf(const QString &column)
         QStringLiteral("WHERE (Z.CATEC = T.CATEC)"),
         QStringLiteral("AND (NOT D.EXTRA = 'S')"),
         QStringLiteral("AND (D.FUNCAO LIKE '10%')))"),
-        QStringLiteral(") AND (NOT T.%1 IS NULL)").arg(column),
+        QStringLiteral(") AND (NOT T.%1 IS NULL))").arg(column),
     });
 }
 

@@ -66,15 +66,16 @@ QStringList fromClause(const StateFragments &uf, bool entityForm)
 
 QString revenueCountStatement(const QString &ano, bool followingExercise)
 {
+    // Only compared with 0: an existence test stops at the first related row.
     QStringList s{
-        QStringLiteral("SELECT COUNT(R.CONTA_SIOPS_2016) AS TOT"),
+        QStringLiteral("SELECT COUNT(*) AS TOT FROM RDB$DATABASE WHERE EXISTS (SELECT 1"),
         QStringLiteral("FROM RECEITA_NIVEL('01.01.%1','31.12.%1') A").arg(ano),
         QStringLiteral("INNER JOIN RECDIS R ON R.FICHA = A.FICHA"),
         QStringLiteral("WHERE (R.EXTRA = 'N')"),
     };
     if (!followingExercise)
         s << QStringLiteral("AND (A.MES <> 0)");
-    s << QStringLiteral("AND (NOT R.CONTA_SIOPS_2016 IS NULL)");
+    s << QStringLiteral("AND (NOT R.CONTA_SIOPS_2016 IS NULL))");
     return joinSql(s);
 }
 

@@ -82,3 +82,26 @@ QString referenceAnnualRevenueCurrentStatement(bool entityForm)
     return entityForm ? QStringLiteral("SELECT * FROM (") + statement + QStringLiteral(") E WHERE E.EMPRESA = :EMPRESA")
                       : statement;
 }
+
+QString referenceRevenueCountStatement(const QString &ano, bool followingExercise)
+{
+    return QStringLiteral("SELECT COUNT(R.CONTA_SIOPS_2016) AS TOT FROM RECEITA_NIVEL('01.01.%1','31.12.%1') A "
+                          "INNER JOIN RECDIS R ON R.FICHA = A.FICHA WHERE (R.EXTRA = 'N') %2AND "
+                          "(NOT R.CONTA_SIOPS_2016 IS NULL)")
+        .arg(ano, followingExercise ? QString() : QStringLiteral("AND (A.MES <> 0) "));
+}
+
+QString referenceExpenseCountStatement(const QString &column)
+{
+    return QStringLiteral("SELECT COUNT(T.%1) AS TOT FROM TABCATEC AS T WHERE ((EXISTS (SELECT Z.CATEC FROM DESDIS Z "
+                          "WHERE (Z.CATEC = T.CATEC) AND (NOT Z.EXTRA = 'S') AND (Z.FUNCAO LIKE '10%'))) or (EXISTS "
+                          "(SELECT Z.CATEC FROM DESPES Z INNER JOIN DESDIS D ON D.FICHA = Z.FICHA WHERE (Z.CATEC = "
+                          "T.CATEC) AND (NOT D.EXTRA = 'S') AND (D.FUNCAO LIKE '10%')))) AND (NOT T.%1 IS NULL)")
+        .arg(column);
+}
+
+QString referenceAnnualRevenueCountStatement()
+{
+    return QStringLiteral("SELECT COUNT(R.CONTA_SIOPS) AS TOT FROM RECEITA_NIVEL(:DATAINI,:DATAFIM) A INNER JOIN "
+                          "RECDIS R ON R.FICHA = A.FICHA WHERE (R.EXTRA = 'N') AND (NOT R.CONTA_SIOPS IS NULL)");
+}

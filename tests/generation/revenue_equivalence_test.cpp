@@ -8,6 +8,8 @@
 
 #include "db/fb_connection.h"
 #include "db/state_fragments.h"
+#include "generation/annual_statements.h"
+#include "generation/expense_statements.h"
 #include "generation/revenue_statements.h"
 
 #include <QDate>
@@ -139,3 +141,41 @@ TEST(RevenueEquivalence, CasesDatabaseReachesEveryDeductionColumn)
 }
 
 } // namespace
+
+
+// The existence tests answer the run's question (any related account?) as
+// the counts did, with accounts related and with none.
+TEST(CountChecks, ExistenceAnswersAsTheCountDid)
+{
+    QTemporaryDir dir;
+    const QString cleared = dir.filePath(QStringLiteral("cleared.fdb"));
+    createAccountingDatabase(cleared, 2017);
+    open(cleared)->execute(QStringLiteral("UPDATE RECDIS SET CONTA_SIOPS_2016 = NULL, CONTA_SIOPS = NULL"));
+    open(cleared)->execute(QStringLiteral("UPDATE TABCATEC SET CONTA_SIOPS_2016 = NULL, CONTA_SIOPS = NULL"));
+    const SqlParams year{{QStringLiteral("DATAINI"), QDate(2017, 1, 1)}, {QStringLiteral("DATAFIM"), QDate(2017, 12, 31)}};
+    const struct {
+        const char *name;
+        QString counted;
+        QString exists;
+        SqlParams params;
+    } checks[] = {
+        {"receita", referenceRevenueCountStatement(QStringLiteral("2017"), false),
+         revenueCountStatement(QStringLiteral("2017"), false), {}},
+        {"receita seguinte", referenceRevenueCountStatement(QStringLiteral("2017"), true),
+         revenueCountStatement(QStringLiteral("2017"), true), {}},
+        {"despesa", referenceExpenseCountStatement(QStringLiteral("CONTA_SIOPS_2016")), expenseCountStatement(), {}},
+        {"despesa anual", referenceExpenseCountStatement(QStringLiteral("CONTA_SIOPS")), annualExpenseCountStatement(),
+         {}},
+        {"receita anual", referenceAnnualRevenueCountStatement(), annualRevenueCountStatement(), year},
+    };
+    for (const QString &database : {databases().plain, cleared}) {
+        const auto db = open(database);
+        for (const auto &c : checks) {
+            const qlonglong counted = db->query(c.counted, c.params).value(0, QStringLiteral("TOT")).toLongLong();
+            const qlonglong exists = db->query(c.exists, c.params).value(0, QStringLiteral("TOT")).toLongLong();
+            EXPECT_EQ(exists, counted > 0 ? 1 : 0) << c.name << " in " << qPrintable(database);
+            if (database == databases().plain && QByteArray(c.name) != "despesa anual" && QByteArray(c.name) != "receita anual")
+                EXPECT_GT(counted, 0) << c.name;
+        }
+    }
+}

@@ -74,10 +74,10 @@ TEST(RevenueStatements, ConsolidatedFormDiffersInThreePlaces)
 TEST(RevenueStatements, FollowingCountLeavesOutTheMovementOnly)
 {
     const QString current = revenueCountStatement(QStringLiteral("2017"), false);
-    EXPECT_EQ(current, QStringLiteral("SELECT COUNT(R.CONTA_SIOPS_2016) AS TOT FROM "
+    EXPECT_EQ(current, QStringLiteral("SELECT COUNT(*) AS TOT FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM "
                                       "RECEITA_NIVEL('01.01.2017','31.12.2017') A INNER JOIN RECDIS R ON "
                                       "R.FICHA = A.FICHA WHERE (R.EXTRA = 'N') AND (A.MES <> 0) AND "
-                                      "(NOT R.CONTA_SIOPS_2016 IS NULL)"));
+                                      "(NOT R.CONTA_SIOPS_2016 IS NULL))"));
     QString following = current;
     following.remove(QStringLiteral(" AND (A.MES <> 0)"));
     EXPECT_EQ(revenueCountStatement(QStringLiteral("2017"), true), following);
