@@ -11,6 +11,7 @@
 #include "config/ini_file.h"
 #include "errors/app_error.h"
 #include "errors/siops_application.h"
+#include "generation/run_files.h"
 #include "generation/ui/bimonthly_report.h"
 #include "generation/ui/error_report.h"
 #include "generation/ui/erros_window.h"
@@ -43,7 +44,6 @@
 namespace {
 
 const QString kGolden = QStringLiteral(SIOPS_GOLDEN_DIR);
-const QString kSuccess = QStringLiteral("Arquivos Gerados Com Sucesso!");
 const QString kFundo = QStringLiteral("Fundo Municipal de Saúde");
 const QString kPrefeitura = QStringLiteral("Prefeitura Municipal de São Ambrósio");
 
@@ -478,6 +478,24 @@ TEST_F(GerarBimestral, CancelledSearchFromTheEntityFieldKeepsTheName)
     QTest::mouseClick(w->btnEntidade, Qt::LeftButton);
     EXPECT_EQ(w->edEmpresa->text(), QStringLiteral("7"));
     EXPECT_EQ(w->lblNome->text(), QStringLiteral("Antiga"));
+}
+
+// A run killed while it replaced its files is told when the window opens.
+TEST_F(GerarBimestral, ALeftJournalIsToldWhenTheWindowOpens)
+{
+    const QString journal = RunFiles::journalPath(inst().folderD());
+    {
+        QFile f(journal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Geração de 12/12/2026 17:45:03\r\nana no computador PREFEITURA-01\r\n");
+    }
+    MessageRecorder messages;
+    const auto w = openWindow();
+    QFile::remove(journal);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().text.startsWith(
+        QStringLiteral("A geração de 12/12/2026 17:45:03 foi interrompida enquanto substituía os arquivos")))
+        << qPrintable(messages.last().text);
 }
 
 TEST_F(GerarBimestral, TheBimesterIsChosenWithTheMouseOnly)

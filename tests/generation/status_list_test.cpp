@@ -2,9 +2,11 @@
 
 #include "generation/ui/error_log.h"
 #include "generation/ui/status_list.h"
+#include "generation/ui/status_pictures.h"
 
 #include <QDate>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -86,6 +88,39 @@ TEST(StatusList, EntryProtocol)
     list.clear();
     EXPECT_EQ(lst->topLevelItemCount(), 0);
     EXPECT_EQ(list.ilst(), nullptr);
+}
+
+// A file written with findings does not look like a clean one, and entries
+// whose files a stopped run never wrote say so.
+TEST(StatusList, FindingsWarnAndUnwrittenFilesAreMarked)
+{
+    StatusList list;
+    QTreeWidget *lst = list.lstStatus();
+    const auto picture = [](const QTreeWidgetItem *item) { return item->icon(0).pixmap(16).toImage(); };
+    const QImage green = status_pictures::picture(status_pictures::Gerado, 16).toImage();
+    const QImage warning = status_pictures::picture(status_pictures::ComInconsistencias, 16).toImage();
+    ASSERT_NE(green, warning);
+
+    list.ESCREVE_ESTATUS(QStringLiteral("Receita - Bimestral"), QStringLiteral("2"), 0, 0);
+    list.ESCREVE_ESTATUS(QString(), QStringLiteral("1"), 37, 0);
+    list.ESCREVE_ESTATUS(QStringLiteral("Despesas - Bimestral"), QStringLiteral("2"), 0, 0);
+    list.ESCREVE_ESTATUS(QString(), QStringLiteral("1"), 12, 3);
+    list.ESCREVE_ESTATUS(QStringLiteral("Por SubFunção"), QStringLiteral("2"), 0, 0);
+    list.ESCREVE_ESTATUS(QString(), QStringLiteral("4"), 4, 1);
+    EXPECT_EQ(picture(lst->topLevelItem(0)), green);
+    EXPECT_EQ(picture(lst->topLevelItem(1)), warning);
+    EXPECT_EQ(columns(lst->topLevelItem(1)).mid(1, 1), QStringList(QStringLiteral("12")));
+    EXPECT_EQ(lst->topLevelItem(1)->text(3), QStringLiteral("3"));
+    EXPECT_EQ(stateOf(lst->topLevelItem(1)), 1);
+
+    list.markNotWritten();
+    EXPECT_EQ(lst->topLevelItem(0)->text(0), QStringLiteral("Receita - Bimestral (não gravado)"));
+    EXPECT_EQ(stateOf(lst->topLevelItem(0)), status_pictures::NaoGravado);
+    EXPECT_EQ(stateOf(lst->topLevelItem(1)), status_pictures::NaoGravado);
+    EXPECT_EQ(picture(lst->topLevelItem(1)), status_pictures::picture(status_pictures::NaoGravado, 16).toImage());
+    // The file that could not be written keeps its own state.
+    EXPECT_EQ(lst->topLevelItem(2)->text(0), QStringLiteral("Por SubFunção"));
+    EXPECT_EQ(stateOf(lst->topLevelItem(2)), 4);
 }
 
 TEST(ErrorLog, ProblemAndSolutionBlocks)
