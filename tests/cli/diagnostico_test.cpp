@@ -4,8 +4,11 @@
 
 #include "fixture_builder.h"
 
+#include "config/ini_file.h"
+
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -87,6 +90,34 @@ TEST(Diagnostico, FailsWhenACurrentCatalogueOrTheDatabaseIsMissing)
                                                 "em uso por outro programa ou sem permissão de acesso)\n")))
         << run.out.toStdString();
     EXPECT_EQ(run.status, 1);
+}
+
+// Only the first connection of a process loads the client library, so the
+// real program runs here, once per command.
+TEST(SiopsGerar, NamesTheClientLibraryOfKeyDllWhenItDoesNotLoad)
+{
+    QTemporaryDir dir;
+    const QString root = buildInstallation(dir.filePath(QStringLiteral("inst")));
+    const QString library = dir.filePath(QStringLiteral("cliente/libfbclient.so.2"));
+    IniFile(QDir(root).filePath(QStringLiteral("ZOPA.INI"))).writeString(QStringLiteral("ZOPA"), QStringLiteral("DLL"), library);
+    const QString message = QStringLiteral("Não foi possível carregar a biblioteca cliente do Firebird \"%1\": "
+                                           "arquivo não encontrado. O arquivo é o indicado na chave DLL da seção ZOPA "
+                                           "do ZOPA.INI; corrija a chave ou instale o cliente do Firebird.")
+                                .arg(library);
+
+    QProcess gerar;
+    gerar.start(QStringLiteral(SIOPS_GERAR), {"--instalacao", root, "diagnostico"});
+    ASSERT_TRUE(gerar.waitForFinished(60000));
+    const QString out = QString::fromUtf8(gerar.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("ZOPA2017.FDB - ") + message + QStringLiteral("\n"))) << qPrintable(out);
+    EXPECT_EQ(gerar.exitCode(), 1);
+
+    gerar.start(QStringLiteral(SIOPS_GERAR), {"--instalacao", root, "bimestral", "--bimestre", "3", "--municipio",
+                                              "431234", "--versao", "1", "--saida", dir.path()});
+    ASSERT_TRUE(gerar.waitForFinished(60000));
+    const QString err = QString::fromUtf8(gerar.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("ZOPA2017.FDB - ") + message)) << qPrintable(err);
+    EXPECT_EQ(gerar.exitCode(), 3);
 }
 
 TEST(Diagnostico, RefusesExtraArguments)
