@@ -39,7 +39,8 @@ public:
 
 private:
     RunOutcome execute(const BimonthlyParams &params);
-    bool checkCounts(const BimonthlyParams &p, const QString &ano, bool sixth);
+    static int bimesterNumber(const BimonthlyParams &p);
+    QVector<RelatedCheck> relatedChecks(const BimonthlyParams &p, const QString &ano, bool sixth);
 
     Tdm &m_dm;
     RunUser &m_user;

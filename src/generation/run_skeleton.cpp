@@ -10,6 +10,7 @@
 #include "db/atomic_file.h"
 #include "db/data_module.h"
 #include "db/data_packet.h"
+#include "db/shared_ops.h"
 #include "errors/app_error.h"
 #include "parameters/entity_list.h"
 
@@ -290,6 +291,64 @@ qlonglong RunSkeleton::count(FbConnection &db, const QString &sql, const SqlPara
 {
     const MemTable t = db.query(sql, params);
     return t.rowCount() > 0 ? t.value(0, QStringLiteral("TOT")).toLongLong() : 0;
+}
+
+bool RunSkeleton::checkMunicipalityAndVersion(const GenerationParams &p, const QString &blankMunicipalityText)
+{
+    if (p.municipality.trimmed().isEmpty()) {
+        m_user.message(blankMunicipalityText, FocusField::IBGE);
+        return false;
+    }
+    if (SomenteNumeros(p.version).trimmed().isEmpty()) {
+        m_user.message(QStringLiteral("Informe o Número da Versão do Coletor do SIOPS, Antes de Gerar o Arquivo!"),
+                       FocusField::Versao);
+        return false;
+    }
+    return true;
+}
+
+bool RunSkeleton::checkRelated(const QVector<RelatedCheck> &checks, bool oneWaitWindow)
+{
+    std::optional<WaitWindowGuard> wait;
+    for (const RelatedCheck &c : checks) {
+        if (!wait)
+            wait.emplace(m_user);
+        const bool related = count(*c.db, c.sql, c.params) > 0;
+        if (!related || !oneWaitWindow) {
+            wait->hide();
+            wait.reset();
+        }
+        if (!related) {
+            m_user.message(c.refusal, FocusField::None);
+            return false;
+        }
+    }
+    if (wait)
+        wait->hide();
+    return true;
+}
+
+RunOutcome RunSkeleton::runSections(const QVector<SectionPlan> &plans, const EntityChoice &entity)
+{
+    std::optional<WaitWindowGuard> wait;
+    for (const SectionPlan &plan : plans) {
+        if (plan.wait != Wait::WithPrevious) {
+            if (wait)
+                wait->hide();
+            wait.reset();
+            if (plan.wait == Wait::Own)
+                wait.emplace(m_user);
+        }
+        const RunOutcome outcome = runSection(plan, entity);
+        if (outcome != RunOutcome::Success) {
+            if (wait)
+                wait->hide();
+            return outcome;
+        }
+    }
+    if (wait)
+        wait->hide();
+    return RunOutcome::Success;
 }
 
 void RunSkeleton::setTotalMaximum(int maximum)

@@ -63,6 +63,19 @@ struct SectionFile {
     std::function<MemTable(const QStringList &codes)> accounts = {};
 };
 
+// Whether the wait window is shown while a section runs: a window of its
+// own, the previous section's (kept open across both), or none.
+enum class Wait { None, Own, WithPrevious };
+
+// A related-account check before the sections: refused with its message
+// when the statement finds no related account.
+struct RelatedCheck {
+    FbConnection *db;
+    QString sql;
+    SqlParams params;
+    QString refusal;
+};
+
 // How one catalogue's section is produced.
 struct SectionPlan {
     SiopsCatalogue::Kind catalogue;
@@ -73,6 +86,7 @@ struct SectionPlan {
     std::function<QStringList(const MemTable &)> valueLines;
     QString valueFile;
     bool annual = false;                // grouped by CONTA_SIOPS (see FindingContext)
+    Wait wait = Wait::Own;
 };
 
 // Shows the wait window for a block of work. On the normal path hide() is
@@ -131,8 +145,18 @@ public:
     // Column TOT of a count statement (0 without rows).
     static qlonglong count(FbConnection &db, const QString &sql, const SqlParams &params = {});
 
+    // The blank municipality (its message differs between the windows) and a
+    // version without digits; false after the message.
+    bool checkMunicipalityAndVersion(const GenerationParams &p, const QString &blankMunicipalityText);
+    // The related-account checks in order, under one wait window or one each;
+    // false after the first refusal's message.
+    bool checkRelated(const QVector<RelatedCheck> &checks, bool oneWaitWindow);
+
     // GTodos: its maximum; every saved import table advances it, held there.
     void setTotalMaximum(int maximum);
+    // The sections in order, each under its wait window; the first that does
+    // not succeed ends them.
+    RunOutcome runSections(const QVector<SectionPlan> &plans, const EntityChoice &entity);
     RunOutcome runSection(const SectionPlan &plan, const EntityChoice &entity);
 
     // Only the reconciliation: the statements run and their findings are

@@ -150,8 +150,9 @@ TEST_F(PublishedSet, AStoppedRunLeavesTheEarlierSetByteForByte)
             EXPECT_FALSE(user.messageTexts().join(QString()).contains(QStringLiteral("Gerados Com Sucesso")));
             EXPECT_EQ(user.filesWritten, QStringList(inst().parameterFile()));
             // A file of a later section follows completed entries; the table's first one does not.
-            if (!perFile)
+            if (!perFile) {
                 EXPECT_EQ(user.notPublished.isEmpty(), !stop.entriesMarked) << qPrintable(user.notPublished.join('|'));
+            }
             expectFinalStep(user);
         }
     }
