@@ -50,7 +50,7 @@ QString databaseState(const InstallationConfig &config, bool folderOk, const QSt
     *ok = failure.isEmpty();
     if (*ok)
         return QStringLiteral(" - ok");
-    if (failure == QLatin1String("o arquivo não existe"))
+    if (failure == QStringLiteral("o arquivo não existe"))
         return QStringLiteral(" - não encontrado");
     return QStringLiteral(" - ") + failure;
 }

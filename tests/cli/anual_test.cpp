@@ -38,7 +38,8 @@ TEST(Anual, WritesTheAnnualFilesWithTheParameterFilesVersion)
 
     const Outcome r = runAnual(root, {"--municipio", "431234", "--saida", output, "--entidade", ""});
     EXPECT_EQ(r.status, 0) << qPrintable(r.err);
-    EXPECT_EQ(r.err, QStringLiteral("Arquivos Gerados Com Sucesso!\n"));
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Arquivos Gerados Com Sucesso!\n\n"))) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.endsWith(QStringLiteral(" nos arquivos: veja a lista ao fim da saída.\n"))) << qPrintable(r.err);
     EXPECT_TRUE(r.out.contains(QStringLiteral("  Exercício: 2017  (ZOPA.INI, chave Ano)\n")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("  Versão: 1.4.0  (arquivo de parâmetros ")));
     const QDir golden(kGolden + QStringLiteral("/anual"));

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -55,7 +56,8 @@ TEST_F(Bimestral, GeneratesTheFilesAndListsThem)
     const Outcome r = runBimestral(s_root, {"--bimestre", "2", "--municipio", "431234", "--versao", "1.3.0",
                                             "--saida", output, "--entidade", ""});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, QStringLiteral("Arquivos Gerados Com Sucesso!\n"));
+    EXPECT_EQ(r.err, QStringLiteral("Arquivos Gerados Com Sucesso!\n\n7 inconsistências encontradas nos arquivos: veja a "
+                                    "lista ao fim da saída.\n"));
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     EXPECT_EQ(lines.filter(QStringLiteral("Status: ")),
@@ -121,9 +123,11 @@ TEST_F(Bimestral, RefusalIsStatusOneWithItsMessage)
     const Outcome r = runBimestral(s_root, {"--bimestre", "2", "--municipio", " ", "--versao", "1.3.0", "--saida", output});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, QStringLiteral("Informe o Código do Município, Antes de Gerar o Arquivo!\n"));
-    // Only the parameter file was written; nothing was reconciled.
+    // Only the parameter file was written; nothing was reconciled, so no
+    // count of findings is given.
     EXPECT_TRUE(r.out.endsWith(QStringLiteral("Arquivo: ") + QDir::toNativeSeparators(parameterFile())
-                               + QStringLiteral("\n0 inconsistências\n"))) << qPrintable(r.out);
+                               + QStringLiteral("\n"))) << qPrintable(r.out);
+    EXPECT_FALSE(r.out.contains(QStringLiteral("inconsistência"))) << qPrintable(r.out);
     EXPECT_EQ(r.out.count(QStringLiteral("Arquivo: ")), 1);
 }
 
@@ -187,6 +191,65 @@ TEST(BimestralWithoutFollowingExercise, IsStatusFour)
     EXPECT_TRUE(r.err.startsWith(QStringLiteral("A base de dados do exercício seguinte não foi encontrada: ")))
         << qPrintable(r.err);
     EXPECT_TRUE(r.err.contains(QStringLiteral("ZOPA2018.FDB\n"))) << qPrintable(r.err);
+}
+
+// Every file a run replaces, with its bytes, and every temporary file left
+// beside them.
+QMap<QString, QByteArray> setOf(const QString &root, const QString &output, QStringList *leftovers)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &folder : {InstallationConfig(root).RetornaPasta(QStringLiteral("D")), output}) {
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
+            if (name.startsWith(QLatin1String(".siops-run-")))
+                *leftovers << name;
+            else if (name.startsWith(QLatin1String("IMPORTAR_")) || name.endsWith(QLatin1String(".IMPT")))
+                files.insert(name, bytes(dir.filePath(name)));
+        }
+    }
+    return files;
+}
+
+// The program killed in the middle of a run (as its first status line is
+// printed, after that file was computed) replaces nothing; the next run
+// removes what the killed one left and replaces the whole set.
+TEST(SiopsGerar, AKilledRunReplacesNothingAndTheNextRunClearsWhatItLeft)
+{
+    QTemporaryDir dir;
+    const QString root = buildInstallation(dir.filePath(QStringLiteral("inst")));
+    const QString output = dir.filePath(QStringLiteral("saida")) + QLatin1Char('/');
+    QDir().mkpath(output);
+    const QStringList args{"--instalacao", root, "bimestral", "--bimestre", "6", "--municipio", "431234",
+                           "--versao", "1.3.0", "--saida", output, "--entidade", ""};
+    ASSERT_EQ(runBimestral(root, args.mid(3)).status, 0);
+    QStringList leftovers;
+    const QMap<QString, QByteArray> right = setOf(root, output, &leftovers);
+    ASSERT_EQ(right.size(), 9);
+    for (auto it = right.cbegin(); it != right.cend(); ++it) {
+        const QString folder = it.key().endsWith(QLatin1String(".IMPT"))
+            ? output : InstallationConfig(root).RetornaPasta(QStringLiteral("D"));
+        QFile f(folder + it.key());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("geração anterior");
+    }
+    const QMap<QString, QByteArray> earlier = setOf(root, output, &leftovers);
+
+    QProcess gerar;
+    gerar.start(QStringLiteral(SIOPS_GERAR), args);
+    QByteArray out;
+    while (!out.contains("Status: ") && gerar.waitForReadyRead(60000))
+        out += gerar.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("Status: ")) << out.constData();
+    gerar.kill();
+    ASSERT_TRUE(gerar.waitForFinished(30000));
+
+    EXPECT_EQ(setOf(root, output, &leftovers), earlier);
+    EXPECT_FALSE(leftovers.isEmpty()) << "the killed run had staged its first file";
+
+    leftovers.clear();
+    ASSERT_EQ(runBimestral(root, args.mid(3)).status, 0);
+    EXPECT_EQ(setOf(root, output, &leftovers), right);
+    EXPECT_EQ(leftovers, QStringList());
 }
 
 TEST(SiopsGerar, DispatchesTheBimonthlyCommand)

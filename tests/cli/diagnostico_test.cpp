@@ -86,8 +86,8 @@ TEST(Diagnostico, FailsWhenACurrentCatalogueOrTheDatabaseIsMissing)
     notADatabase.write("não é uma base de dados");
     notADatabase.close();
     run = runDiagnostico(root);
-    EXPECT_TRUE(run.out.contains(QStringLiteral("ZOPA2017.FDB - não encontrado (o arquivo existe, mas não abriu: "
-                                                "em uso por outro programa ou sem permissão de acesso)\n")))
+    EXPECT_TRUE(run.out.contains(QStringLiteral("ZOPA2017.FDB - o arquivo está incompleto ou danificado (a leitura "
+                                                "falhou)\n")))
         << run.out.toStdString();
     EXPECT_EQ(run.status, 1);
 }
