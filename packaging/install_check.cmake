@@ -31,8 +31,12 @@ set(expected
   bin/siops-gerar
   bin/siops-zopa
   share/applications/siops-zopa.desktop
+  share/doc/siops-zopa/changelog.gz
+  share/doc/siops-zopa/copyright
   share/icons/hicolor/scalable/apps/siops-zopa.svg
-  share/man/man1/siops-gerar.1.gz)
+  share/man/man1/siops-demo.1.gz
+  share/man/man1/siops-gerar.1.gz
+  share/man/man1/siops-zopa.1.gz)
 if(NOT installed STREQUAL expected)
   list(JOIN installed ", " got)
   list(JOIN expected ", " wanted)
