@@ -3,7 +3,7 @@
 # installs the package from /work/in the way a municipality's IT person
 # would, then, as an ordinary user, lays out a demo installation with
 # siops-demo, checks it with "siops-gerar diagnostico", runs a sixth-bimester
-# generation, reads the manual page and starts the window program.
+# generation, reads the manual pages and starts the window program.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 step() { printf '\n== %s\n' "$*"; }
@@ -21,12 +21,19 @@ for p in siops-zopa siops-gerar siops-demo; do
   if ldd "$(command -v "$p")" | grep 'not found'; then echo "falta biblioteca para $p" >&2; exit 1; fi
 done
 
-step "man siops-gerar"
+step "man siops-gerar, man siops-zopa, man siops-demo"
 apt-get install -y -qq --no-install-recommends man-db >/dev/null 2>&1
 manual=$(MANWIDTH=90 man siops-gerar 2>&1)
 echo "$manual" | head -12
 for heading in NOME SINOPSE COMANDOS OPÇÕES SAÍDA EXEMPLOS; do
   grep -q "^$heading" <<<"$manual" || { echo "manual sem a seção $heading" >&2; exit 1; }
+done
+for page in siops-zopa siops-demo; do
+  manual=$(MANWIDTH=90 man "$page" 2>&1)
+  echo "$manual" | sed -n '3,4p'
+  for heading in NOME SINOPSE SAÍDA EXEMPLOS; do
+    grep -q "^$heading" <<<"$manual" || { echo "manual do $page sem a seção $heading" >&2; exit 1; }
+  done
 done
 
 step "siops-demo, como usuário comum"
