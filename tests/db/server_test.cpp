@@ -195,7 +195,9 @@ TEST_F(ServerInstallation, AWrongPasswordIsRefusedAndNeverShown)
 
     const Outcome d = runCommand(diagnostico, root, {});
     EXPECT_EQ(d.status, 1);
-    EXPECT_TRUE(d.out.contains(QStringLiteral("ZOPA2017.FDB - não encontrado"))) << d.out.toStdString();
+    // The reason, as the generation gives it; not "não encontrado".
+    EXPECT_TRUE(d.out.contains(QStringLiteral("ZOPA2017.FDB - usuário ou senha do banco de dados recusados\n")))
+        << d.out.toStdString();
     const Outcome b = runCommand(bimestral, root, sixthBimester(dir.filePath(QStringLiteral("saida/"))));
     EXPECT_EQ(b.status, 3);
     EXPECT_TRUE(b.err.contains(QStringLiteral("Base de Dados do sistema não encontrada"))) << b.err.toStdString();
@@ -344,7 +346,8 @@ TEST_F(ServerFault, ServerDownAtStartUpIsFatal)
     EXPECT_EQ(databaseOpenFailure(InstallationConfig(root), remote), QStringLiteral("o servidor de banco de dados não respondeu"));
     const Outcome d = runCommand(diagnostico, root, {});
     EXPECT_EQ(d.status, 1);
-    EXPECT_TRUE(d.out.contains(QStringLiteral("ZOPA2017.FDB - não encontrado"))) << d.out.toStdString();
+    EXPECT_TRUE(d.out.contains(QStringLiteral("ZOPA2017.FDB - o servidor de banco de dados não respondeu\n")))
+        << d.out.toStdString();
     const Outcome b = runCommand(bimestral, root, sixthBimester(output));
     EXPECT_EQ(b.status, 3);
     EXPECT_TRUE(b.err.contains(QStringLiteral("Base de Dados do sistema não encontrada"))) << b.err.toStdString();

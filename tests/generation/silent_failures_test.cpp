@@ -144,7 +144,7 @@ const Case kCases[] = {
          return QStringList();
      },
      1, {}, {QStringLiteral("ZOPA2017.FDB - o arquivo existe e está em uso por outro programa")},
-     {QStringLiteral("não encontrado")}, {}},
+     {QStringLiteral("ZOPA2017.FDB - não encontrado")}, {}},
     {"DiagnosticoSaysATruncatedDatabaseIsDamaged", "diagnostico",
      [](Scene &s) {
          const QString data = s.scratch.filePath(QStringLiteral("dados/"));
@@ -156,7 +156,7 @@ const Case kCases[] = {
          return QStringList();
      },
      1, {}, {QStringLiteral("ZOPA2017.FDB - o arquivo está incompleto ou danificado")},
-     {QStringLiteral("em uso"), QStringLiteral("não encontrado")}, {}},
+     {QStringLiteral("em uso"), QStringLiteral("ZOPA2017.FDB - não encontrado")}, {}},
     {"FailedRunDoesNotCountFindingsItDidNotCheck", "bimestral",
      [](Scene &s) {
          QStringList args = runArgs(s);
