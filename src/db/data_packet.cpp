@@ -228,11 +228,18 @@ MemTable loadDataPacket(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         fail(path, f.errorString());
-    // The size is read again as the file is: it may have grown meanwhile.
-    const QByteArray bytes = f.read(kMaximumFileBytes + 1);
-    if (bytes.size() > kMaximumFileBytes)
-        tooLarge(f.size());
-    if (f.error() != QFileDevice::NoError)
+    // Read in pieces, as much as is there: the file may have grown since it
+    // was measured (a single read of the limit would reserve all of it).
+    QByteArray bytes;
+    bytes.reserve(info.size() + 1);
+    char piece[1 << 16];
+    qint64 n = 0;
+    while ((n = f.read(piece, sizeof piece)) > 0) {
+        bytes.append(piece, n);
+        if (bytes.size() > kMaximumFileBytes)
+            tooLarge(f.size());
+    }
+    if (n < 0)
         fail(path, f.errorString());
     return parseDataPacket(bytes, path);
 }
