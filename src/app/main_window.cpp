@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "focus_colour.h"
+#include "focus_return.h"
 #include "group_bar.h"
 #include "mdi_area.h"
 #include "message_service.h"
@@ -66,6 +67,7 @@ TfrmPrincipalSIOPS2017::TfrmPrincipalSIOPS2017(const QStringList &launchArgs, QW
     setStyleSheet(shellStyleSheet());
     setFocusPolicy(Qt::StrongFocus);
     new FocusColour(this);
+    new FocusReturn(this);
 
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);

@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QtMath>
 #include <QVBoxLayout>
 
 TFrmErros::TFrmErros(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
@@ -42,6 +44,10 @@ TFrmErros::TFrmErros(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     useCourierNew(Memo1);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The log is written in lines of 80 columns: the box shows them whole.
+    Memo1->setMinimumWidth(Memo1->fontMetrics().horizontalAdvance(QString(80, QLatin1Char('M')))
+                           + 2 * qCeil(Memo1->document()->documentMargin()) + 2 * Memo1->frameWidth()
+                           + Memo1->verticalScrollBar()->sizeHint().width());
     auto *memoRow = new QHBoxLayout;
     memoRow->setContentsMargins(8, 0, 8, 0);
     memoRow->addWidget(Memo1);
@@ -65,6 +71,7 @@ TFrmErros::TFrmErros(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     connect(BitBtn1, &QPushButton::clicked, this, [this] { userAction([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &TFrmErros::BitBtn2Click);
 
+    resize(qMax(width(), minimumSizeHint().width()), height());
     // Centred on the screen.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
