@@ -6,7 +6,9 @@
 
 int main(int argc, char *argv[])
 {
+    PortugueseDates dates;
     SiopsApplication app(argc, argv);
+    dates.restore();
     installQtTranslations(app);
     const InstallationConfig config(installationFolder({}, QCoreApplication::applicationDirPath()));
     return runApplication(QCoreApplication::arguments().mid(1), config);

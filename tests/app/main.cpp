@@ -1,3 +1,4 @@
+#include "app/qt_translations.h"
 #include "errors/siops_application.h"
 
 #include <QLocale>
@@ -9,7 +10,10 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program starts: Qt's dialogs write Portuguese dates.
+    PortugueseDates dates;
     SiopsApplication app(argc, argv);
+    dates.restore();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
