@@ -723,6 +723,8 @@ TEST(RelacionarWindow, PrintsTheVisibleTable)
     Editor editor(inst, RelationshipPage::Despesa);
     TFRelacionar &w = editor.window;
     w.visibleTable().setCode(0, QStringLiteral("9999999999"));   // pending changes are printed too
+    w.BitRelacionar->click();   // and a proposal, marked
+    messages.clear();
 
     QList<QStringList> lines;
     int pages = 0;
@@ -757,6 +759,7 @@ TEST(RelacionarWindow, PrintsTheVisibleTable)
     EXPECT_EQ(1, pages);
     ASSERT_EQ(8, lines.size());
     EXPECT_EQ((QStringList{"9999999999", "3.1.90.11.00", "VENCIMENTOS E VANTAGENS FIXAS - PESSOAL CIVIL"}), lines[0]);
+    EXPECT_EQ((QStringList{"3390300000 *", "3.3.50.43.00", "SUBVENÇÕES SOCIAIS"}), lines[2]);
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     ASSERT_EQ(1, messages.count());
     EXPECT_EQ(QStringLiteral("Arquivo PDF gravado em:\r") + QDir::toNativeSeparators(pdfPath), messages.last().text);
