@@ -10,8 +10,10 @@
 
 class MemTable;
 class QCheckBox;
+class QGroupBox;
 class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
@@ -107,6 +109,8 @@ private:
     void buildControls();
     QWidget *buildTitlePanel();
     QWidget *buildParameterPanel();
+    QGroupBox *buildEntityGroup(QWidget *panel);
+    QLayout *buildOptions(QWidget *panel);
     QWidget *buildProgressPanel();
     QWidget *buildButtonBar();
 

@@ -160,24 +160,7 @@ QWidget *GenerationWindow::buildParameterPanel()
     caminho->layout()->addWidget(btnAbrir);
     grid->addWidget(caminho, 0, 0, 1, 2);
 
-    QGroupBox *entidade = group(QStringLiteral(" Entidade Contábil: "), panel);
-    edEmpresa = edit(QStringLiteral("edEmpresa"), entidade);
-    edEmpresa->setFixedWidth(70);
-    edEmpresa->installEventFilter(this);
-    btnEntidade = smallButton(QStringLiteral("btnEntidade"), pictures::glyph(pictures::Glyph::Search, 16), entidade);
-    btnEntidade->setToolTip(QStringLiteral("Pesquisa de Empresas"));
-    lblNome = new QLabel(QStringLiteral("..."), entidade);
-    lblNome->setObjectName(QStringLiteral("lblNome"));
-    QFont nameFont = lblNome->font();
-    nameFont.setBold(true);
-    lblNome->setFont(nameFont);
-    lblNome->setMinimumWidth(120);
-    entidade->layout()->addWidget(edEmpresa);
-    entidade->layout()->addWidget(btnEntidade);
-    static_cast<QHBoxLayout *>(entidade->layout())->addSpacing(6);
-    entidade->layout()->addWidget(lblNome);
-    static_cast<QHBoxLayout *>(entidade->layout())->setStretch(3, 1);
-    grid->addWidget(entidade, 0, 2, 1, 2);
+    grid->addWidget(buildEntityGroup(panel), 0, 2, 1, 2);
 
     QGroupBox *versao = group(QStringLiteral(" Versão do SIOPS:"), panel);
     edVersao = edit(QStringLiteral("edVersao"), versao);
@@ -196,6 +179,48 @@ QWidget *GenerationWindow::buildParameterPanel()
     static_cast<QHBoxLayout *>(ibge->layout())->addStretch(1);
     grid->addWidget(ibge, 1, 1);
 
+    grid->addLayout(buildOptions(panel), 1, 2, 1, 2);
+
+    lblStatus = new QLabel(QStringLiteral("..."), panel);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setMinimumHeight(20);
+    QFont statusFont = lblStatus->font();
+    statusFont.setBold(true);
+    lblStatus->setFont(statusFont);
+    lblStatus->setStyleSheet(QStringLiteral("QLabel { color: #005f5f; }"));
+    grid->addWidget(lblStatus, 2, 0, 1, 4);
+
+    grid->setColumnStretch(0, 0);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(3, 1);
+    return panel;
+}
+
+QGroupBox *GenerationWindow::buildEntityGroup(QWidget *panel)
+{
+    QGroupBox *entidade = group(QStringLiteral(" Entidade Contábil: "), panel);
+    edEmpresa = edit(QStringLiteral("edEmpresa"), entidade);
+    edEmpresa->setFixedWidth(70);
+    edEmpresa->installEventFilter(this);
+    btnEntidade = smallButton(QStringLiteral("btnEntidade"), pictures::glyph(pictures::Glyph::Search, 16), entidade);
+    btnEntidade->setToolTip(QStringLiteral("Pesquisa de Empresas"));
+    lblNome = new QLabel(QStringLiteral("..."), entidade);
+    lblNome->setObjectName(QStringLiteral("lblNome"));
+    QFont nameFont = lblNome->font();
+    nameFont.setBold(true);
+    lblNome->setFont(nameFont);
+    lblNome->setMinimumWidth(120);
+    entidade->layout()->addWidget(edEmpresa);
+    entidade->layout()->addWidget(btnEntidade);
+    static_cast<QHBoxLayout *>(entidade->layout())->addSpacing(6);
+    entidade->layout()->addWidget(lblNome);
+    static_cast<QHBoxLayout *>(entidade->layout())->setStretch(3, 1);
+    return entidade;
+}
+
+QLayout *GenerationWindow::buildOptions(QWidget *panel)
+{
     auto *options = new QVBoxLayout;
     options->setSpacing(6);
     options->setContentsMargins(4, 10, 0, 0);
@@ -217,22 +242,7 @@ QWidget *GenerationWindow::buildParameterPanel()
     addOptionControls(checks, panel);
     checks->addStretch(1);
     options->addLayout(checks);
-    grid->addLayout(options, 1, 2, 1, 2);
-
-    lblStatus = new QLabel(QStringLiteral("..."), panel);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatus->setMinimumHeight(20);
-    QFont statusFont = lblStatus->font();
-    statusFont.setBold(true);
-    lblStatus->setFont(statusFont);
-    lblStatus->setStyleSheet(QStringLiteral("QLabel { color: #005f5f; }"));
-    grid->addWidget(lblStatus, 2, 0, 1, 4);
-
-    grid->setColumnStretch(0, 0);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(2, 1);
-    grid->setColumnStretch(3, 1);
-    return panel;
+    return options;
 }
 
 QWidget *GenerationWindow::buildProgressPanel()

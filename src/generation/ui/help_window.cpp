@@ -45,17 +45,10 @@ void arrow(QPainter &p, const QPointF &from, const QPointF &to)
     p.drawPath(head);
 }
 
-} // namespace
-
-QPixmap TfrmHelp::picture()
+// The collector's "Sobre" box with its version highlighted; returns where
+// the version is drawn.
+QRectF aboutBox(QPainter &p)
 {
-    QPixmap pixmap(600, 400);
-    pixmap.fill(QColor(0xf4, 0xf6, 0xf6));
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-
-    // The collector's "Sobre" box.
     const QRectF box(30, 24, 400, 220);
     p.setPen(QPen(QColor(0x70, 0x70, 0x70), 1));
     p.setBrush(Qt::white);
@@ -81,7 +74,6 @@ QPixmap TfrmHelp::picture()
     p.setPen(QColor(0x60, 0x60, 0x60));
     p.drawText(QPointF(box.left() + 108, box.top() + 150), QStringLiteral("Coletor de dados municipal"));
 
-    // The version, highlighted.
     const QRectF version(box.left() + 104, box.top() + 164, 150, 34);
     p.setPen(QColor(0x10, 0x10, 0x10));
     p.setFont(pixelFont(16, true));
@@ -89,8 +81,12 @@ QPixmap TfrmHelp::picture()
     p.setPen(QPen(QColor(0xc6, 0x28, 0x28), 3));
     p.setBrush(QColor(0xff, 0xe0, 0x40, 90));
     p.drawRoundedRect(version.adjusted(-6, -2, 6, 2), 10, 10);
+    return version;
+}
 
-    // Where it goes in the generation window.
+// The generation window's version field; returns the field.
+QRectF versionField(QPainter &p)
+{
     const QRectF group(250, 300, 320, 70);
     p.setPen(QPen(QColor(0x90, 0x90, 0x90), 1));
     p.setBrush(QColor(0xfa, 0xfa, 0xfa));
@@ -105,7 +101,21 @@ QPixmap TfrmHelp::picture()
     p.setPen(Qt::black);
     p.setFont(pixelFont(14));
     p.drawText(field.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("1.3.0"));
+    return field;
+}
 
+} // namespace
+
+QPixmap TfrmHelp::picture()
+{
+    QPixmap pixmap(600, 400);
+    pixmap.fill(QColor(0xf4, 0xf6, 0xf6));
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+
+    const QRectF version = aboutBox(p);
+    const QRectF field = versionField(p);
     arrow(p, QPointF(version.right() + 10, version.center().y()), QPointF(field.center().x(), field.top() - 4));
 
     p.setPen(QColor(0x20, 0x20, 0x20));
