@@ -66,7 +66,7 @@ sleep 3
 held=no
 for _ in 1 2 3 4 5 6; do
   report=$(as_user siops-gerar --instalacao "$demo" diagnostico || true)
-  if grep '^Banco atual: .*não abriu' <<<"$report"; then held=yes; break; fi
+  if grep '^Banco atual: .*em uso' <<<"$report"; then held=yes; break; fi
   sleep 1
 done
 status=0
