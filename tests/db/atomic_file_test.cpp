@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <functional>
 
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -99,8 +101,12 @@ TEST(AtomicFile, FailureNamesTheCauseAndKeepsTheOldFile)
 
 TEST(AtomicFile, FolderWithoutWritePermission)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "a folder's write permission is an access list on Windows, not its mode";
+#else
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop root";
+#endif
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("A.IMPT"));
     writeBytes(path, "antigo");
