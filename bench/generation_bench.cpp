@@ -13,13 +13,13 @@
 
 #include "config/installation_config.h"
 #include "db/data_module.h"
+#include "db/data_packet.h"
+#include "files/atomic_file.h"
 #include "generation/bimonthly_run.h"
-#include "generation/reconciliation_accounts.h"
 #include "generation/expense_statements.h"
+#include "generation/reconciliation_accounts.h"
 #include "generation/revenue_statements.h"
 #include "generation/run_files.h"
-#include "db/atomic_file.h"
-#include "db/data_packet.h"
 #include "reference_statements.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "paged_report.h"
 #include "app/message_service.h"
 #include "app/pictures.h"
-#include "db/atomic_file.h"
+#include "files/atomic_file.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,8 +1,9 @@
 #include "qt_translations.h"
+#include "siops_application.h"
 #include "startup.h"
+
 #include "config/installation_config.h"
 #include "config/installation_folder.h"
-#include "errors/siops_application.h"
 
 int main(int argc, char *argv[])
 {

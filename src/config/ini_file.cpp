@@ -1,8 +1,8 @@
 #include "ini_file.h"
 
-#include "db/atomic_file.h"
-#include "db/windows1252.h"
 #include "errors/app_error.h"
+#include "files/atomic_file.h"
+#include "files/windows1252.h"
 
 #include <QDir>
 #include <QFile>

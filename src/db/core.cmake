@@ -1,13 +1,10 @@
 configure_file(version.h.in ${CMAKE_CURRENT_BINARY_DIR}/version.h)
 add_library(siops_dbcore STATIC
-  atomic_file.cpp
-  $<IF:$<PLATFORM_ID:Windows>,atomic_file_windows.cpp,atomic_file_posix.cpp>
   mem_table.cpp
   mem_table_model.cpp
   data_packet.cpp
   xml_scanner.cpp
-  windows1252.cpp
   shared_ops.cpp
 )
 target_include_directories(siops_dbcore PUBLIC ${PROJECT_SOURCE_DIR}/src PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
-target_link_libraries(siops_dbcore PUBLIC Qt6::Core siops_errors)
+target_link_libraries(siops_dbcore PUBLIC Qt6::Core siops_files siops_errors)

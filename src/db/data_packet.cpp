@@ -1,9 +1,10 @@
 #include "data_packet.h"
 
-#include "windows1252.h"
 #include "xml_scanner.h"
-#include "atomic_file.h"
+
 #include "errors/app_error.h"
+#include "files/atomic_file.h"
+#include "files/windows1252.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -3,7 +3,7 @@
 #include "client_library.h"
 
 #include "errors/app_error.h"
-#include "windows1252.h"
+#include "files/windows1252.h"
 
 #include <QStringList>
 

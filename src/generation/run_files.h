@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/atomic_file.h"
+#include "files/atomic_file.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "run_lock.h"
 
-#include "db/atomic_file.h"
+#include "files/atomic_file.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -7,11 +7,11 @@
 #include "value_file.h"
 #include "value_file_lines.h"
 #include "config/ini_file.h"
-#include "db/atomic_file.h"
 #include "db/data_module.h"
 #include "db/data_packet.h"
 #include "db/shared_ops.h"
 #include "errors/app_error.h"
+#include "files/atomic_file.h"
 #include "parameters/entity_list.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "value_file.h"
 
-#include "db/atomic_file.h"
 #include "db/shared_ops.h"
+#include "files/atomic_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "brazilian_number.h"
 #include "db/mem_table.h"
 #include "db/shared_ops.h"
-#include "db/windows1252.h"
+#include "files/windows1252.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "app/qt_translations.h"
-#include "errors/siops_application.h"
+#include "app/siops_application.h"
 
 #include <QLocale>
 

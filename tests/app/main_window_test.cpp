@@ -1,11 +1,11 @@
+#include "app/app_exception.h"
 #include "app/group_bar.h"
 #include "app/main_window.h"
 #include "app/message_service.h"
 #include "app/pictures.h"
+#include "app/siops_application.h"
 #include "db/shared_ops.h"
 #include "errors/app_error.h"
-#include "errors/app_exception.h"
-#include "errors/siops_application.h"
 
 #include "app/qt_print.h"
 

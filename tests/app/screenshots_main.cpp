@@ -5,9 +5,9 @@
 
 #include "fixture_builder.h"
 
+#include "app/siops_application.h"
 #include "app/startup.h"
 #include "config/installation_config.h"
-#include "errors/siops_application.h"
 
 #include <QDir>
 #include <QFile>

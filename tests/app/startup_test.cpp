@@ -1,13 +1,13 @@
 #include "fixture_builder.h"
 
+#include "app/app_exception.h"
 #include "app/image_module.h"
 #include "app/main_window.h"
 #include "app/message_service.h"
+#include "app/siops_application.h"
 #include "app/startup.h"
 #include "app/wait_window.h"
 #include "config/installation_config.h"
-#include "errors/app_exception.h"
-#include "errors/siops_application.h"
 
 #include "app/qt_print.h"
 

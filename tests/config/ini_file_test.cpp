@@ -1,6 +1,6 @@
 #include "config/ini_file.h"
-#include "db/windows1252.h"
 #include "errors/app_error.h"
+#include "files/windows1252.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "db/atomic_file.h"
-#include "db/atomic_file_platform.h"
 #include "db/data_packet.h"
+#include "files/atomic_file.h"
+#include "files/atomic_file_platform.h"
 #include "small_tmpfs.h"
 
 #include <QDir>

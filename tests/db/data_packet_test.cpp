@@ -1,6 +1,6 @@
 #include "db/data_packet.h"
-#include "db/windows1252.h"
 #include "errors/app_error.h"
+#include "files/windows1252.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -2,15 +2,15 @@
 
 #include "fixture_builder.h"
 
+#include "app/app_exception.h"
 #include "app/main_window.h"
 #include "app/message_service.h"
+#include "app/siops_application.h"
 #include "app/startup.h"
 #include "cli/bimestral.h"
 #include "cli/diagnostico.h"
 #include "config/installation_config.h"
 #include "db/data_module.h"
-#include "errors/app_exception.h"
-#include "errors/siops_application.h"
 
 #include <QApplication>
 #include <QDir>

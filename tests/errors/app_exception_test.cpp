@@ -1,5 +1,5 @@
-#include "errors/app_exception.h"
-#include "errors/siops_application.h"
+#include "app/app_exception.h"
+#include "app/siops_application.h"
 
 #include "app/message_service.h"
 #include "config/installation_config.h"

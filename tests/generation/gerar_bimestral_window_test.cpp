@@ -5,22 +5,22 @@
 #include "qt_printers.h"
 #include "report_text.h"
 
+#include "app/imprime_relatorio.h"
 #include "app/main_window.h"
 #include "app/message_service.h"
+#include "app/paged_report.h"
+#include "app/siops_application.h"
 #include "cli/bimestral.h"
 #include "config/ini_file.h"
 #include "errors/app_error.h"
-#include "errors/siops_application.h"
 #include "generation/run_files.h"
 #include "generation/ui/bimonthly_report.h"
 #include "generation/ui/error_report.h"
 #include "generation/ui/erros_window.h"
 #include "generation/ui/gerar_bimestral_window.h"
 #include "generation/ui/help_window.h"
-#include "app/imprime_relatorio.h"
-#include "app/paged_report.h"
 #include "generation/ui/status_list.h"
-#include "parameters/pesquisa_empresa.h"
+#include "parameters/ui/pesquisa_empresa.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "app/imprime_relatorio.h"
 #include "app/paged_report.h"
-#include "db/atomic_file.h"
+#include "files/atomic_file.h"
 
 #include <QFile>
 #include <QPrintPreviewWidget>

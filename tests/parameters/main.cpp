@@ -1,4 +1,4 @@
-#include "errors/siops_application.h"
+#include "app/siops_application.h"
 
 #include <QFont>
 

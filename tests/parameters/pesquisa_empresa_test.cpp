@@ -5,9 +5,9 @@
 #include "config/installation_config.h"
 #include "db/data_module.h"
 #include "db/fb_connection.h"
-#include "parameters/entity_grid_delegate.h"
 #include "parameters/entity_list.h"
-#include "parameters/pesquisa_empresa.h"
+#include "parameters/ui/entity_grid_delegate.h"
+#include "parameters/ui/pesquisa_empresa.h"
 
 #include <QFile>
 #include <QHeaderView>

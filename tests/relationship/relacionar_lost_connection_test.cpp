@@ -7,12 +7,12 @@
 
 #include "fixture_builder.h"
 
+#include "app/app_exception.h"
 #include "app/message_service.h"
+#include "app/siops_application.h"
 #include "config/installation_config.h"
 #include "db/data_module.h"
 #include "db/fb_connection.h"
-#include "errors/app_exception.h"
-#include "errors/siops_application.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "error_report.h"
 #include "app/imprime_relatorio.h"
 #include "app/paged_report.h"
-#include "errors/user_action.h"
 #include "app/pictures.h"
+#include "app/user_action.h"
 #include "db/data_module.h"
 
 #include <QGuiApplication>

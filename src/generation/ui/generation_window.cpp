@@ -6,12 +6,12 @@
 #include "status_list.h"
 #include "widget_run_user.h"
 #include "app/message_service.h"
-#include "generation/run_files.h"
+#include "app/user_action.h"
 #include "config/ini_file.h"
 #include "db/data_module.h"
-#include "errors/user_action.h"
+#include "generation/run_files.h"
 #include "parameters/entity_list.h"
-#include "parameters/pesquisa_empresa.h"
+#include "parameters/ui/pesquisa_empresa.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "vinculo_dialog.h"
 
-#include "parameters/funding_groups.h"
 #include "app/message_service.h"
-#include "errors/user_action.h"
+#include "app/user_action.h"
+#include "parameters/funding_groups.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

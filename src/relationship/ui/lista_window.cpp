@@ -3,7 +3,7 @@
 #include "catalogue_grid_model.h"
 #include "row_paint_delegate.h"
 #include "app/message_service.h"
-#include "errors/user_action.h"
+#include "app/user_action.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

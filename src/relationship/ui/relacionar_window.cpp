@@ -6,9 +6,9 @@
 #include "app/imprime_relatorio.h"
 #include "app/message_service.h"
 #include "app/paged_report.h"
+#include "app/user_action.h"
 #include "app/wait_window.h"
 #include "db/data_module.h"
-#include "errors/user_action.h"
 #include "relationship/auto_relationship.h"
 #include "relationship/relationship_file.h"
 

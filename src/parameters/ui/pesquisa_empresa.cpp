@@ -1,9 +1,10 @@
 #include "pesquisa_empresa.h"
 
 #include "entity_grid_delegate.h"
-#include "entity_list.h"
+
 #include "db/data_module.h"
 #include "db/mem_table_model.h"
+#include "parameters/entity_list.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "error_translation.h"
+#include "errors/error_translation.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,8 +1,9 @@
 #include "app_exception.h"
 
-#include "app/message_service.h"
-#include "debugger.h"
+#include "message_service.h"
 #include "siops_application.h"
+
+#include "errors/debugger.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

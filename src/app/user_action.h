@@ -1,6 +1,6 @@
 #pragma once
 
-#include "errors/siops_application.h"
+#include "siops_application.h"
 
 #include <exception>
 #include <utility>
