@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QUuid>
 
-#include <io.h>
 #include <windows.h>
 
 namespace atomic_file_detail {
@@ -42,19 +41,34 @@ WriteCause causeOf(DWORD error, const QString &path, qint64 needed)
 QString writeTemporary(const QString &folder, const QString &prefix, const QString &, const QByteArray &bytes,
                        const QString &shown)
 {
+    // Win32 calls rather than QFile: only the system's error number tells a
+    // full disk (QFile says "Unknown error"), and FlushFileBuffers puts the
+    // data on the disk before the rename.
     const qint64 needed = bytes.size();
     const QString temp = QDir(folder).filePath(prefix + QUuid::createUuid().toString(QUuid::Id128).left(12));
-    QFile file(temp);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-        throw FileWriteError(shown, inspect(shown, needed, file.error() == QFileDevice::PermissionsError),
-                             file.errorString());
-    // _commit is FlushFileBuffers: the data is on the disk before the rename.
-    const bool written = file.write(bytes) == bytes.size() && file.flush() && ::_commit(file.handle()) == 0;
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
-        const QString why = file.errorString();
-        QFile::remove(temp);
-        throw FileWriteError(shown, inspect(shown, needed, false), why);
+    const std::wstring name = QDir::toNativeSeparators(temp).toStdWString();
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        throw FileWriteError(shown, causeOf(error, shown, needed), systemText(error));
+    }
+    DWORD error = ERROR_SUCCESS;
+    for (qint64 done = 0; done < needed && error == ERROR_SUCCESS;) {
+        const DWORD piece = DWORD(qMin<qint64>(needed - done, 1 << 20));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.constData() + done, piece, &written, nullptr))
+            error = GetLastError();
+        else if (written == 0)
+            error = ERROR_DISK_FULL;   // nothing taken and no error: the disk has no room
+        done += written;
+    }
+    if (error == ERROR_SUCCESS && !FlushFileBuffers(file))
+        error = GetLastError();
+    if (!CloseHandle(file) && error == ERROR_SUCCESS)
+        error = GetLastError();
+    if (error != ERROR_SUCCESS) {
+        DeleteFileW(name.c_str());
+        throw FileWriteError(shown, causeOf(error, shown, needed), systemText(error));
     }
     return temp;
 }
