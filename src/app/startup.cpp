@@ -4,6 +4,7 @@
 #include "image_module.h"
 #include "main_window.h"
 #include "message_service.h"
+#include "program_font.h"
 #include "siops_application.h"
 #include "user_action.h"
 #include "wait_window.h"
@@ -20,7 +21,6 @@
 #include "relationship/ui/relacionar_window.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QLocale>
 
 #include <optional>
@@ -55,7 +55,7 @@ int runApplication(const QStringList &launchArgs, const InstallationConfig &conf
     QApplication::setApplicationName(QStringLiteral("Gerador de Arquivos - SIOPS"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    applyProgramFont(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
 
     // The first configuration lookup (inside the data module) installs the
     // handler, before any database access.

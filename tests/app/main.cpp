@@ -1,3 +1,4 @@
+#include "app/program_font.h"
 #include "app/qt_translations.h"
 #include "app/siops_application.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
     SiopsApplication app(argc, argv);
     dates.restore();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    applyProgramFont(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -8,10 +8,10 @@
 // client to read one from.
 
 #include "app/main_window.h"
+#include "app/program_font.h"
 #include "app/qt_translations.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QLocale>
 #include <QPixmap>
 #include <QScreen>
@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Gerador de Arquivos - SIOPS"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    applyProgramFont(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
 
     TfrmPrincipalSIOPS2017 window({QStringLiteral("Zs"), QStringLiteral("SUPORTE")});
     window.setProgramFiles(QCoreApplication::applicationDirPath(), QCoreApplication::applicationFilePath());

@@ -1,6 +1,7 @@
+#include "app/program_font.h"
 #include "app/siops_application.h"
 
-#include <QFont>
+#include <QApplication>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ int main(int argc, char **argv)
     SiopsApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    applyProgramFont(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
+#include "app/program_font.h"
 #include "app/siops_application.h"
 
-#include <QFont>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     SiopsApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    applyProgramFont(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
