@@ -39,6 +39,9 @@ TEST(QtTranslations, StandardDialogsArePortuguese)
 // machine's locale (the test program starts like the program does).
 TEST(QtTranslations, FileDialogsShowPortugueseDates)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "on Windows the file dialogs are the system's, with the workstation's regional settings";
+#endif
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("relacionamento.xml")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -2,6 +2,7 @@
 #include "errors/app_error.h"
 #include "files/windows1252.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -177,7 +178,7 @@ TEST(IniFile, UnwritableFileRaisesAnErrorNamingIt)
         IniFile(path).writeString(QStringLiteral("SIOPS"), QStringLiteral("EMPRESA"), QStringLiteral("1"));
         FAIL() << "wrote below a regular file";
     } catch (const GeneralError &e) {
-        EXPECT_TRUE(e.text().contains(path)) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QDir::toNativeSeparators(path))) << e.text().toStdString();
     }
 }
 

@@ -123,8 +123,9 @@ TEST_F(InstallationConfigTest, ServerSeparatorIsSlashOnlyForExactLinux)
         {"B3A", "localhost/3050:/srv/zopa_8/X/ARQ2014/"},
         {"TB", "localhost/3050:/srv/ZOPA_8/QUETRAL/"},
         {"BKT", "/srv/zopa_8/X/ARQ2017/TEMP/"},
-        {"TPB", "/srv/zopa_8/X/ARQ2017\\TEMP\\"},   // workstation separator, as configured
         {"D", "S:\\ZOPA_8\\X\\ARQ2017\\"},
+        {"DE", "S:\\ZOPA_8\\X\\ARQ2017\\EXPORTA\\"},   // made with its parents; TPB's TEMP needs them
+        {"TPB", "/srv/zopa_8/X/ARQ2017\\TEMP\\"},   // workstation separator, as configured
     });
     writeIni("Ano=2017\r\nServidor=localhost/3050\r\nSO_Servidor=linux\r\nCaminho_Base_Dados=/srv/ZOPA_8/X/\r\n");
     expectCodes(config(QLatin1Char('\\')), {
@@ -214,7 +215,8 @@ TEST_F(InstallationConfigTest, NativeLocalInstallationCreatesItsFolders)
     const QString data = m_work.path() + QStringLiteral("/zopa_8/CIDADES/DEMO/");
     writeIni("Ano=2017\r\nCaminho_Base_Dados=" + data.toUtf8() + "\r\n", QStringLiteral("zopa.ini"));
     const InstallationConfig c = config(QLatin1Char('/'));
-    EXPECT_EQ(c.iniPath(), m_program.path() + QStringLiteral("/zopa.ini"));
+    // The file's own name where names differ by case; Windows opens it by any.
+    EXPECT_TRUE(QFileInfo(c.iniPath()) == QFileInfo(m_program.path() + QStringLiteral("/zopa.ini"))) << qPrintable(c.iniPath());
     EXPECT_EQ(c.RetornaPasta(QStringLiteral("D")), data + QStringLiteral("ARQ2017/"));
     EXPECT_EQ(c.RetornaPasta(QStringLiteral("BS")), data + QStringLiteral("ARQ2018/"));
     EXPECT_EQ(c.RetornaPasta(QStringLiteral("TD")), m_work.path() + QStringLiteral("/ZOPA_8/QUETRAL/"));

@@ -45,8 +45,10 @@ TEST(AtomicFile, ReplacesTheOldFileWholeAndKeepsItsMode)
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     writeFileAtomically(path, "novo");
     EXPECT_EQ(readAll(path), QByteArray("novo"));
+#ifndef Q_OS_WIN   // Windows files have an access list, not a mode
     EXPECT_EQ(QFile::permissions(path) & 0x7077,
               (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup) & 0x7077);
+#endif
     EXPECT_EQ(entries(dir.path()), QStringList(QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML")));
 }
 

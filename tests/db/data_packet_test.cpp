@@ -190,7 +190,7 @@ TEST(DataPacket, SaveFailureLeavesNoFileAndNamesIt)
         saveDataPacket(t, path);
         FAIL() << "saved into a missing folder";
     } catch (const GeneralError &e) {
-        EXPECT_TRUE(e.text().contains(path)) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QDir::toNativeSeparators(path))) << e.text().toStdString();
     }
     EXPECT_FALSE(QFile::exists(path));
 }
