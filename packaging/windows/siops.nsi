@@ -7,7 +7,9 @@
 ; copy, list the staged files: the uninstaller removes only those, never the
 ; suite's files in the same folder (ZOPA.INI, the databases, other modules).
 
-Unicode true
+; A 64-bit installer: the programs are 64-bit, and so it also runs where only
+; 64-bit Windows programs run (Debian's wine64).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
