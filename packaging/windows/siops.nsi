@@ -31,7 +31,7 @@ VIAddVersionKey /LANG=1046 "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=1046 "FileDescription" "Instalador do ${PRODUCT}"
 VIAddVersionKey /LANG=1046 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1046 "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=1046 "LegalCopyright" ""
+VIAddVersionKey /LANG=1046 "LegalCopyright" "Copyright (c) 2026 Os autores do ${PRODUCT} (licença MIT)"
 
 !define MUI_ABORTWARNING
 !define MUI_WELCOMEPAGE_TITLE "Instalação do ${PRODUCT}"
@@ -40,6 +40,10 @@ VIAddVersionKey /LANG=1046 "LegalCopyright" ""
 !define MUI_FINISHPAGE_TEXT "O ${PRODUCT} foi instalado em $INSTDIR.$\r$\n$\r$\nO programa de janelas é aberto pelo Módulo Principal da suíte; o siops-gerar.exe pode ser usado num prompt de comando ou numa tarefa agendada."
 
 !insertmacro MUI_PAGE_WELCOME
+; The project's licence, also installed beside the programs.
+!define MUI_LICENSEPAGE_BUTTON "&Avançar >"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "O ${PRODUCT} é software livre, sob a licença MIT acima."
+!insertmacro MUI_PAGE_LICENSE "${STAGE}/LICENCA-SIOPS.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
