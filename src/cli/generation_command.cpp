@@ -173,9 +173,11 @@ int runGeneration(CliContext &context, TerminalRunUser &user, const std::functio
         user.listFiles();
         user.listFindings(false);
         context.err << TerminalRunUser::asLines(e.text()) << '\n';
-        // The terminal adds what the window's message leaves out.
+        // The terminal adds what the window's message leaves out. The name as
+        // configured, as diagnostico gives it: a server's is host/port:path,
+        // whose slashes are not this workstation's to change.
         if (!e.database().isEmpty() || !e.cause().isEmpty())
-            context.err << "Banco de dados: " << QDir::toNativeSeparators(e.database()) << " - " << e.cause() << '\n';
+            context.err << "Banco de dados: " << e.database() << " - " << e.cause() << '\n';
         return 3;
     } catch (const AppError &e) {
         user.listFiles();
