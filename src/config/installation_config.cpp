@@ -3,6 +3,7 @@
 #include "folder_codes.h"
 #include "ini_file.h"
 #include "errors/app_error.h"
+#include "files/atomic_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -67,9 +68,17 @@ QString InstallationConfig::LocalizaIni(const QString &fileName) const
         return m_programFolder;
 
     if (!holdsFile(personal, fileName)) {
+        // Through the atomic writer: a copy cut short (a full disk) would
+        // otherwise stay as this user's configuration from then on.
         const QString source = findFile(m_programFolder, fileName);
-        if (!QDir().mkpath(personal) || !QFile::copy(source, personal + QFileInfo(source).fileName()))
+        QFile in(source);
+        if (!QDir().mkpath(personal) || !in.open(QIODevice::ReadOnly))
             return m_programFolder;
+        try {
+            writeFileAtomically(personal + QFileInfo(source).fileName(), in.readAll());
+        } catch (const FileWriteError &) {
+            return m_programFolder;
+        }
     }
     return holdsFile(personal, fileName) ? personal : m_programFolder;
 }
