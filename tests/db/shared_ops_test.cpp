@@ -94,7 +94,8 @@ TEST(SharedOps, ArredondaRoundsTheEighteenDigitText)
 
 TEST(SharedOps, ArredondaIgnoresTheMachineLocale)
 {
-    const char *locales[] = {"pt_BR.UTF-8", "pt_BR.utf8", "de_DE.UTF-8", "fr_FR.UTF-8"};
+    // Linux names, then the C library's names on Windows.
+    const char *locales[] = {"pt_BR.UTF-8", "pt_BR.utf8", "de_DE.UTF-8", "fr_FR.UTF-8", "Portuguese_Brazil.1252", "pt-BR"};
     const char *chosen = nullptr;
     for (const char *l : locales)
         if (std::setlocale(LC_ALL, l)) {
