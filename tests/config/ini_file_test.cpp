@@ -2,6 +2,8 @@
 #include "errors/app_error.h"
 #include "files/windows1252.h"
 
+#include "file_bytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,19 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 const QByteArray kProfile =
     "; Ano=1990 in a comment\n"
@@ -51,7 +40,7 @@ TEST(IniFile, ReadsWithProfileSemanticsWhateverTheLineEnds)
     };
     for (const QByteArray &bytes : variants) {
         const QString path = dir.filePath(QStringLiteral("ZOPA.INI"));
-        writeAll(path, bytes);
+        writeBytes(path, bytes);
         const IniFile ini(path);
         EXPECT_EQ(ini.readString(QStringLiteral("ZOPA"), QStringLiteral("ano")), QStringLiteral("2017"));
         EXPECT_EQ(ini.readString(QStringLiteral("Zopa"), QStringLiteral("Servidor"), QStringLiteral("x")), QString());
@@ -73,8 +62,8 @@ TEST(IniFile, ReadsUtf8AndWindows1252)
     QTemporaryDir dir;
     const QString value = QStringLiteral("C:\\Saúde\\Ações\\");
     const QString utf8 = dir.filePath(QStringLiteral("utf8.ini")), cp = dir.filePath(QStringLiteral("cp.ini"));
-    writeAll(utf8, "\xEF\xBB\xBF[SIOPS]\r\nCAMINHO=" + value.toUtf8() + "\r\n");
-    writeAll(cp, "[SIOPS]\r\nCAMINHO=" + toWindows1252(value) + "\r\n");
+    writeBytes(utf8, "\xEF\xBB\xBF[SIOPS]\r\nCAMINHO=" + value.toUtf8() + "\r\n");
+    writeBytes(cp, "[SIOPS]\r\nCAMINHO=" + toWindows1252(value) + "\r\n");
     EXPECT_EQ(IniFile(utf8).readString(QStringLiteral("SIOPS"), QStringLiteral("CAMINHO")), value);
     EXPECT_EQ(IniFile(cp).readString(QStringLiteral("SIOPS"), QStringLiteral("CAMINHO")), value);
 }
@@ -102,7 +91,7 @@ TEST(IniFile, WritingChangesOnlyTheKeyLine)
         {"", "SIOPS", "CAMINHO", "C:\\SIOPS\\", "[SIOPS]\r\nCAMINHO=C:\\SIOPS\\\r\n"},
     };
     for (const auto &c : cases) {
-        writeAll(path, c.before);
+        writeBytes(path, c.before);
         IniFile(path).writeString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QString::fromLatin1(c.value));
         EXPECT_EQ(readAll(path), c.after) << c.before.toStdString();
     }
@@ -127,8 +116,8 @@ TEST(IniFile, SeveralKeysInOneWriteAsOneAfterTheOther)
         const QString one = dir.filePath(QStringLiteral("one%1.ini").arg(n));
         const QString many = dir.filePath(QStringLiteral("many%1.ini").arg(n++));
         if (!start.isNull()) {
-            writeAll(one, start);
-            writeAll(many, start);
+            writeBytes(one, start);
+            writeBytes(many, start);
         }
         for (const auto &[key, value] : values)
             IniFile(one).writeString(QStringLiteral("ZOPA"), key, value);
@@ -147,8 +136,8 @@ TEST(IniFile, AFinalCarriageReturnWritesTheSameInOneWriteOrSeveral)
     QTemporaryDir dir;
     const QString one = dir.filePath(QStringLiteral("one.ini"));
     const QString many = dir.filePath(QStringLiteral("many.ini"));
-    writeAll(one, start);
-    writeAll(many, start);
+    writeBytes(one, start);
+    writeBytes(many, start);
     for (const auto &[key, value] : values)
         IniFile(one).writeString(QStringLiteral("siops"), key, value);
     IniFile(many).writeStrings(QStringLiteral("siops"), values);
@@ -160,8 +149,8 @@ TEST(IniFile, WritingKeepsTheFileEncoding)
 {
     QTemporaryDir dir;
     const QString cp = dir.filePath(QStringLiteral("cp.ini")), utf8 = dir.filePath(QStringLiteral("utf8.ini"));
-    writeAll(cp, "[SIOPS]\r\nNOME=Jo\xE3o\r\n");
-    writeAll(utf8, "\xEF\xBB\xBF[SIOPS]\r\nNOME=Jo\xC3\xA3o\r\n");
+    writeBytes(cp, "[SIOPS]\r\nNOME=Jo\xE3o\r\n");
+    writeBytes(utf8, "\xEF\xBB\xBF[SIOPS]\r\nNOME=Jo\xC3\xA3o\r\n");
     IniFile(cp).writeString(QStringLiteral("SIOPS"), QStringLiteral("CAMINHO"), QStringLiteral("C:\\Saúde\\"));
     IniFile(utf8).writeString(QStringLiteral("SIOPS"), QStringLiteral("CAMINHO"), QStringLiteral("C:\\Saúde\\"));
     EXPECT_EQ(readAll(cp), QByteArray("[SIOPS]\r\nNOME=Jo\xE3o\r\nCAMINHO=C:\\Sa\xFA" "de\\\r\n"));
@@ -172,7 +161,7 @@ TEST(IniFile, UnwritableFileRaisesAnErrorNamingIt)
 {
     QTemporaryDir dir;
     const QString blocker = dir.filePath(QStringLiteral("arquivo"));
-    writeAll(blocker, "x");
+    writeBytes(blocker, "x");
     const QString path = blocker + QStringLiteral("/SIOPSZOPA.INI");
     try {
         IniFile(path).writeString(QStringLiteral("SIOPS"), QStringLiteral("EMPRESA"), QStringLiteral("1"));
@@ -190,7 +179,7 @@ TEST(IniFile, ControlCharactersAreRefusedBeforeAnythingIsWritten)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("SIOPSZOPA.INI"));
     const QByteArray before = "[SIOPS]\r\nCAMINHO=/srv/siops/\r\n";
-    writeAll(path, before);
+    writeBytes(path, before);
     const IniFile ini(path);
     const struct {
         const char *name;

@@ -1,6 +1,8 @@
 #include "db/data_packet.h"
 #include "files/atomic_file.h"
 #include "files/atomic_file_platform.h"
+
+#include "file_bytes.h"
 #include "small_tmpfs.h"
 
 #include <QDir>
@@ -18,19 +20,6 @@
 #endif
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QStringList entries(const QString &folder)
 {

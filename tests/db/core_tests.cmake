@@ -6,6 +6,7 @@ add_executable(test_dbcore
   atomic_file_test.cpp
 )
 target_link_libraries(test_dbcore PRIVATE siops_dbcore Qt6::Test GTest::gtest_main)
+target_include_directories(test_dbcore PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 add_test(NAME test_dbcore COMMAND test_dbcore)
 
 # A comma-decimal locale compiled into the build tree, so the rounding test

@@ -3,6 +3,7 @@
 // another run holding the installation) leaves every earlier file byte for
 // byte and no temporary file; a run that ends replaces them all.
 
+#include "file_bytes.h"
 #include "run_fixture.h"
 
 #include "generation/run_files.h"
@@ -101,13 +102,7 @@ protected:
     void placeEarlierSet(const QString &suffix)
     {
         for (const QString &path : targets(inst(), suffix))
-            writeBytesTo(path, "geração anterior: " + QFileInfo(path).fileName().toUtf8());
-    }
-    static void writeBytesTo(const QString &path, const QByteArray &bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+            writeBytes(path, "geração anterior: " + QFileInfo(path).fileName().toUtf8());
     }
     const QString suffix = valueFileSuffix(kSixth, QStringLiteral("1.3.0"));
 };

@@ -3,6 +3,7 @@
 // the exit status, the two streams and the files.
 
 #include "db/small_tmpfs.h"
+#include "file_bytes.h"
 #include "fixture_builder.h"
 
 #include "cli/bimestral.h"
@@ -27,19 +28,6 @@ namespace {
 
 const QString kRevenue = QStringLiteral("EXP_17_M431234_1714130_Receita.IMPT");
 const QString kSuccess = QStringLiteral("Arquivos Gerados Com Sucesso!");
-
-QByteArray bytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &content)
-{
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(content);
-}
 
 // Where one case runs: the shared installation, a fresh output folder and a
 // scratch folder of its own.
@@ -96,7 +84,7 @@ const Case kCases[] = {
      },
      1, {QStringLiteral("O valor de EMPRESA contém uma quebra de linha ou outro caractere de controle")}, {},
      {kSuccess},
-     [](const Scene &s) { EXPECT_EQ(bytes(s.parameterFile()), QByteArray("[SIOPS]\r\nCAMINHO=/srv/siops/\r\n")); }},
+     [](const Scene &s) { EXPECT_EQ(readAll(s.parameterFile()), QByteArray("[SIOPS]\r\nCAMINHO=/srv/siops/\r\n")); }},
     {"SecondRunIsBusyAndWritesNothing", "bimestral",
      [](Scene &s) {
          const QString d = InstallationConfig(s.root).RetornaPasta(QStringLiteral("D"));
@@ -149,7 +137,7 @@ const Case kCases[] = {
      [](Scene &s) {
          const QString data = s.scratch.filePath(QStringLiteral("dados/"));
          QDir().mkpath(data + QStringLiteral("ARQ2017"));
-         writeBytes(data + QStringLiteral("ARQ2017/ZOPA2017.FDB"), bytes(currentDatabase(s.root)).left(50000));
+         writeBytes(data + QStringLiteral("ARQ2017/ZOPA2017.FDB"), readAll(currentDatabase(s.root)).left(50000));
          writeBytes(s.scratch.filePath(QStringLiteral("ZOPA.INI")),
                     ("[ZOPA]\r\nAno=2017\r\nCaminho_Base_Dados=" + data + "\r\n").toUtf8());
          s.root = s.scratch.path();
@@ -178,7 +166,7 @@ const Case kCases[] = {
      3, {QStringLiteral("não há espaço livre no disco.")},
      {QStringLiteral("| Dados incorretos no arquivo")}, {kSuccess},
      [](const Scene &s) {
-         EXPECT_EQ(bytes(s.output + kRevenue), QByteArray("01;arquivo bom de uma geração anterior;\r\n"));
+         EXPECT_EQ(readAll(s.output + kRevenue), QByteArray("01;arquivo bom de uma geração anterior;\r\n"));
      }},
     {"SectionWithoutRowsRemovesTheStaleValueFile", "bimestral",
      [](Scene &s) {

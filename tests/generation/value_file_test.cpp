@@ -1,5 +1,6 @@
 #include "generation/value_file.h"
 
+#include "file_bytes.h"
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -8,21 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 TEST(ValueFile, NamesCarryFolderMunicipalityBimesterAndVersion)
 {
