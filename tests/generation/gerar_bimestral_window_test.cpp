@@ -1,3 +1,4 @@
+#include "file_bytes.h"
 #include "installation.h"
 #include "run_fixture.h"
 #include "window_success_text.h"
@@ -484,11 +485,7 @@ TEST_F(GerarBimestral, CancelledSearchFromTheEntityFieldKeepsTheName)
 TEST_F(GerarBimestral, ALeftJournalIsToldWhenTheWindowOpens)
 {
     const QString journal = RunFiles::journalPath(inst().folderD());
-    {
-        QFile f(journal);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("Geração de 12/12/2026 17:45:03\r\nana no computador PREFEITURA-01\r\n");
-    }
+    writeBytes(journal, "Geração de 12/12/2026 17:45:03\r\nana no computador PREFEITURA-01\r\n");
     MessageRecorder messages;
     const auto w = openWindow();
     QFile::remove(journal);

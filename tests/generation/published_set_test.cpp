@@ -194,11 +194,7 @@ TEST_F(PublishedSet, ASecondRunIsRefusedWhileOneHoldsTheInstallation)
 TEST_F(PublishedSet, ALeftJournalIsToldUntilARunEnds)
 {
     const QString journal = RunFiles::journalPath(inst().folderD());
-    {
-        QFile f(journal);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("Geração de 12/12/2026 17:45:03\r\nana no computador PREFEITURA-01\r\n/x/A.IMPT\r\n");
-    }
+    writeBytes(journal, "Geração de 12/12/2026 17:45:03\r\nana no computador PREFEITURA-01\r\n/x/A.IMPT\r\n");
     RunRecorder user;
     BimonthlyRun run(*inst().dm, user);
     ASSERT_EQ(run.run(params()), RunOutcome::Success);
