@@ -39,6 +39,7 @@ struct BimonthlySection {
     SiopsCatalogue::Kind catalogue;
     bool ordered;
     MemTable *table;
+    QString (*create)(MemTable &, const QString &);   // CRIA_XML_...
     Wait wait;
     QString bimesterCaption;
     QString bimesterSql;
@@ -55,20 +56,23 @@ QVector<BimonthlySection> bimonthlySections(Tdm &dm, const GenerationParams &p, 
     const QString ano = QString::number(year), next = QString::number(year + 1);
     QVector<BimonthlySection> chosen;
     if (p.revenue)
-        chosen.push_back({Section::Receita, SiopsCatalogue::Kind::Receita2017, true, &tables.receita, Wait::Own,
+        chosen.push_back({Section::Receita, SiopsCatalogue::Kind::Receita2017, true, &tables.receita,
+                          &CRIA_XML_RECEITA, Wait::Own,
                           QStringLiteral("Receita da Administração Direta - Bimestral - Exercicio ") + ano,
                           revenueBimesterStatement(dm.fragments(), ano, fimBimestre, entityForm),
                           &mergeRevenueBimester, QStringLiteral("Receita da Administração Direta - Exercicio ") + next,
                           revenueFollowingStatement(dm.fragments(), entityForm), &mergeRevenueFollowing,
                           &receitaValueLines});
     if (p.expenses) {
-        chosen.push_back({Section::Despesa, SiopsCatalogue::Kind::Despesa2017, false, &tables.despesa, Wait::Own,
+        chosen.push_back({Section::Despesa, SiopsCatalogue::Kind::Despesa2017, false, &tables.despesa,
+                          &CRIA_XML_DESPESA, Wait::Own,
                           QStringLiteral("Despesas da Administração Direta - Bimestral - Exercicio ") + ano,
                           despesaBimesterStatement(entityForm), &mergeExpenseBimester,
                           QStringLiteral("Despesas da Administração Direta - Exercicio ") + next,
                           despesaFollowingStatement(entityForm), &mergeExpenseFollowing, &despesaValueLines});
         chosen.push_back(
-            {Section::DespesaSub, SiopsCatalogue::Kind::DespesaSub2017, false, &tables.despesaSub, Wait::WithPrevious,
+            {Section::DespesaSub, SiopsCatalogue::Kind::DespesaSub2017, false, &tables.despesaSub,
+             &CRIA_XML_DESPESA_SUB, Wait::WithPrevious,
              QStringLiteral("Despeas da Administração Direta - Por SubFunção - Bimestral - Exercicio ") + ano,
              subFuncBimesterStatement(entityForm), &mergeSubFuncBimester,
              QStringLiteral("Despesas da Administração Direta - Por SubFunção - Exercicio ") + next,
@@ -158,7 +162,7 @@ QVector<SectionPlan> bimonthlyPlan(Tdm &dm, const GenerationParams &p, const Ent
         MemTable *table = c.table;
         const QString fullFile = place.folderD + importFullFileName(section);
         SectionPlan s{c.catalogue, c.ordered, table,
-                      [table, section, fullFile] { return createImportTable(*table, importFields(section), fullFile); },
+                      [create = c.create, table, folderD = place.folderD] { return create(*table, folderD); },
                       {},
                       [lines = c.lines, sixth](const MemTable &t) { return lines(t, sixth); },
                       valueFilePath(section, place.valueFolder, place.municipality, place.suffix)};
