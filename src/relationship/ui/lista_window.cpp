@@ -211,10 +211,9 @@ void TFLista::showEmptyHint()
 
 void TFLista::DBGrid1DblClick()
 {
-    const int row = currentRow();
-    if (row < 0 || refuse(row))
-        return;
-    btnOK->click();
+    // OK checks the line.
+    if (currentRow() >= 0)
+        btnOK->click();
 }
 
 void TFLista::btnOKClick()
