@@ -190,8 +190,10 @@ void Tdm::ConexaoBeforeConnect(ConnectionParams &params)
                 cause = QStringLiteral("ZOPA.INI não encontrado (procurado em %1)")
                             .arg(QDir::toNativeSeparators(QFileInfo(m_config.iniPath()).absolutePath()));
             } else {
-                clientLibrary = !clientLibraryFailure(m_config).isEmpty();
-                cause = databaseOpenFailure(m_config, database);
+                cause = clientLibraryFailure(m_config);
+                clientLibrary = !cause.isEmpty();
+                if (!clientLibrary)
+                    cause = databaseOpenFailure(m_config, database);
             }
         } catch (const AppError &e) {
             cause = e.text();
