@@ -5,14 +5,10 @@
 #include <QFont>
 #include <QFontDatabase>
 
-int applyProgramFont(const QString &folder)
+void applyProgramFont(const QString &folder)
 {
-    int added = 0;
     const QDir fonts(folder);
-    for (const QString &name : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name)) {
-        if (QFontDatabase::addApplicationFont(fonts.filePath(name)) >= 0)
-            ++added;
-    }
+    for (const QString &name : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name))
+        QFontDatabase::addApplicationFont(fonts.filePath(name));
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
-    return added;
 }

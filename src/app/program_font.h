@@ -9,5 +9,5 @@
 // have on Linux instead of a substitute's.
 //
 // Adds the font files of `folder` (a missing folder adds nothing) and makes
-// DejaVu Sans 8 the application's font. Returns how many files were added.
-int applyProgramFont(const QString &folder);
+// DejaVu Sans 8 the application's font.
+void applyProgramFont(const QString &folder);
