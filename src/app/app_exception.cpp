@@ -24,6 +24,22 @@ TfrmAppException *TfrmAppException::instance()
     return new TfrmAppException(app);
 }
 
+ErrorContext TfrmAppException::context() const
+{
+    ErrorContext context;
+    context.programFileName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    context.debuggerAttached = debuggerAttached();
+    if (m_support)
+        context.support = m_support();
+    return context;
+}
+
+QString databaseRefusalText(long statusCode, const QString &text)
+{
+    const TfrmAppException *host = TfrmAppException::instance();
+    return refusalReason(statusCode, text, host ? host->context() : ErrorContext{});
+}
+
 void TfrmAppException::AppException(const std::exception &error)
 {
     if (dynamic_cast<const SilentAbort *>(&error))
@@ -40,13 +56,7 @@ void TfrmAppException::AppException(const std::exception &error)
         text = QString::fromLocal8Bit(error.what());
     }
 
-    ErrorContext context;
-    context.programFileName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    context.debuggerAttached = debuggerAttached();
-    if (m_support)
-        context.support = m_support();
-
-    const ErrorTranslation translation = translateError(kind, statusCode, text, context);
+    const ErrorTranslation translation = translateError(kind, statusCode, text, context());
     if (translation.message) {
         const MessageIcon icon = translation.message->icon == ErrorMessageIcon::Warning ? MessageIcon::Warning
                                                                                          : MessageIcon::Information;

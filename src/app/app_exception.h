@@ -33,11 +33,19 @@ public:
     // Owner of the message boxes (the main window); null: the active window.
     void setMessageOwner(QWidget *owner) { m_owner = owner; }
 
+    // What the translation knows of this program: its file name, a debugger,
+    // the support contacts.
+    ErrorContext context() const;
+
 private:
     std::function<void()> m_reconnect;
     std::function<SupportSettings()> m_support;
     QPointer<QWidget> m_owner;
 };
+
+// The database's reason for refusing a statement, in the handler's terms
+// (refusalReason with this program's context), for a message of the window's own.
+QString databaseRefusalText(long statusCode, const QString &text);
 
 // Creates frmAppException if needed and makes AppException the application's
 // unhandled-error handler. Runs before every configuration lookup, so the

@@ -1,6 +1,7 @@
 #include "error_translation.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace {
 
@@ -295,4 +296,50 @@ ErrorTranslation translateError(ErrorKind kind, long statusCode, const QString &
         return otherError(statusCode, text, context);
     }
     return nothing();
+}
+
+namespace {
+
+constexpr long UserException = 335544517;   // isc_except
+
+// The engine's lines that say where in a trigger, procedure or block an
+// error was raised; they mean nothing to the user.
+bool isPositionLine(const QString &line)
+{
+    static const QRegularExpression position(
+        QStringLiteral("^At (trigger|procedure|function|block|package)\\b|line: \\d+, col: \\d+"));
+    return position.match(line.trimmed()).hasMatch();
+}
+
+QStringList withoutPositionLines(const QString &text)
+{
+    QStringList kept;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty() && !isPositionLine(line))
+            kept << line.trimmed();
+    return kept;
+}
+
+} // namespace
+
+QString refusalReason(long statusCode, const QString &text, const ErrorContext &context)
+{
+    QStringList lines = withoutPositionLines(text);
+    if (statusCode == UserException) {
+        // "exception 1", then the exception's name, then its message.
+        static const QRegularExpression header(QStringLiteral("^exception \\d+$"));
+        static const QRegularExpression name(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+        if (!lines.isEmpty() && header.match(lines.first()).hasMatch())
+            lines.removeFirst();
+        if (lines.size() > 1 && name.match(lines.first()).hasMatch())
+            lines.removeFirst();
+        return lines.join(QLatin1Char(' '));
+    }
+    // The driver's errors are of the handler's kind 5.
+    const QString stripped = lines.join(QLatin1Char('\n'));
+    const ErrorTranslation translated = otherError(statusCode, stripped, context);
+    const QString unknown = QStringLiteral("O seguinte erro ocorreu.\rErro:") + stripped;
+    if (translated.message && translated.message->text != unknown)
+        return translated.message->text;
+    return stripped;
 }

@@ -45,3 +45,11 @@ ErrorTranslation translateError(ErrorKind kind, long statusCode, const QString &
 // TrataErroServidor: the message for a server status code; none for codes it
 // does not know.
 std::optional<QString> TrataErroServidor(long statusCode, const QString &serverText, const SupportSettings &support);
+
+// The reason the database gave for refusing a statement, for a message of the
+// program's own that names it: an exception raised by a trigger or procedure
+// is its own message, without the engine's "exception N" and name lines and
+// without the position lines ("At trigger ... line: 3, col: 3"); a text the
+// application-wide handler knows gets that handler's Portuguese; any other
+// text stays as the engine wrote it, less its position lines.
+QString refusalReason(long statusCode, const QString &text, const ErrorContext &context);

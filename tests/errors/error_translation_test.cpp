@@ -248,3 +248,39 @@ TEST(ErrorTranslation, SupportSettingsReadTheirKeys)
 }
 
 } // namespace
+
+// A database's refusal inside a message of the program's own: a trigger's
+// exception in its own words, known texts in the handler's Portuguese, the
+// rest as the engine wrote it; never the engine's position lines.
+TEST(ErrorTranslation, RefusalReasons)
+{
+    const ErrorContext context{QStringLiteral("SIOPS_ZOPA8_2017.EXE"), false, Support};
+    struct Case {
+        long status;
+        const char *text;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {335544517, "exception 1\nCONTA_BLOQUEADA\nConta bloqueada pela contabilidade\nAt trigger 'RECDIS_BLOQUEIA' line: 3, col: 3",
+         "Conta bloqueada pela contabilidade"},
+        // A message of several lines stays whole; a procedure's position goes too.
+        {335544517, "exception 7\nFORA_DO_AR\nbase fora do ar\ntente mais tarde\nAt procedure 'P' line: 1, col: 9\nAt trigger 'T' line: 2, col: 5",
+         "base fora do ar tente mais tarde"},
+        // An exception with no text of its own is named.
+        {335544517, "exception 2\nFORA_DO_AR", "FORA_DO_AR"},
+        {335544569, "Dynamic SQL Error\nSQL error code = -206\nColumn unknown\nCONTA_SIOPS_2016\nAt line 1, column 27",
+         nullptr},   // the handler's structure message, checked below
+        {335544558, "Operation violates CHECK constraint CK_CODIGO on view or table RECDIS\nAt trigger 'CHECK_1'",
+         "Operation violates CHECK constraint CK_CODIGO on view or table RECDIS"},
+    };
+    for (const Case &c : cases) {
+        const QString reason = refusalReason(c.status, QString::fromUtf8(c.text), context);
+        EXPECT_FALSE(reason.contains(QStringLiteral("At trigger"))) << c.text;
+        EXPECT_FALSE(reason.contains(QStringLiteral("line: "))) << c.text;
+        if (c.expected)
+            EXPECT_EQ(QString::fromUtf8(c.expected), reason) << c.text;
+        else
+            EXPECT_TRUE(reason.startsWith(QStringLiteral("O Campo \"CONTA_SIOPS_2016\" não foi encontrado na tabela !! ")))
+                << reason.toStdString();
+    }
+}
