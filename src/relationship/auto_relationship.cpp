@@ -88,6 +88,14 @@ private:
 
 } // namespace
 
+bool isWeakMatch(const QString &localCode, const QString &code)
+{
+    QString significant = QString(localCode).remove(QLatin1Char('.'));
+    while (significant.endsWith(QLatin1Char('0')))
+        significant.chop(1);
+    return !code.startsWith(significant);
+}
+
 int autoRelate(RelationshipTable &table, const SiopsCatalogue &catalogue)
 {
     const OrderedCatalogue ordered(catalogue);
@@ -102,7 +110,7 @@ int autoRelate(RelationshipTable &table, const SiopsCatalogue &catalogue)
                 break;
             const QString code = ordered.firstAssignable(prefix);
             if (!code.isEmpty()) {
-                table.proposeCode(row, code);
+                table.proposeCode(row, {code, prefix, isWeakMatch(dotless, code)});
                 ++related;
                 break;
             }

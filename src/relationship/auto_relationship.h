@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class RelationshipTable;
 class SiopsCatalogue;
 
@@ -16,10 +17,17 @@ class SiopsCatalogue;
 // line of the whole catalogue the proposal whatever the account is: a row
 // that reaches such a prefix is left without code.
 //
-// The codes given are proposals (RelationshipTable::proposeCode). Returns
-// the number of rows that got a code.
+// The codes given are proposals (RelationshipTable::proposeCode) that name
+// the prefix that found them; a proposal is weak (isWeakMatch) when that
+// prefix cut a significant digit of the local code. Returns the number of
+// rows that got a code.
 //
 // Each attempt is two binary searches over the catalogue ordered by CODIGO
 // (the lines beginning with a prefix are contiguous there), so a run is
 // O(rows x log lines) rather than a refilter of the catalogue per attempt.
 int autoRelate(RelationshipTable &table, const SiopsCatalogue &catalogue);
+
+// True when the code does not begin with the local code without dots less
+// its trailing zeros (1.1.12.02.00.00 -> 111202): the line belongs to a
+// sibling or a cousin of the local account, not to the account itself.
+bool isWeakMatch(const QString &localCode, const QString &code);

@@ -82,28 +82,47 @@ void RelationshipTable::setCode(int row, const QString &code)
     m_proposals.remove(m_table.recordOfRow(row));
 }
 
-void RelationshipTable::proposeCode(int row, const QString &code)
+void RelationshipTable::proposeCode(int row, const Proposal &proposal)
 {
-    if (code == this->code(row))
+    if (proposal.code == code(row))
         return;   // nothing new to confirm
-    m_table.setValue(row, m_codeField, code.isEmpty() ? QVariant() : QVariant(code));
-    m_proposals.insert(m_table.recordOfRow(row), code);
+    m_table.setValue(row, m_codeField, proposal.code.isEmpty() ? QVariant() : QVariant(proposal.code));
+    m_proposals.insert(m_table.recordOfRow(row), proposal);
+}
+
+const RelationshipTable::Proposal *RelationshipTable::proposal(int row) const
+{
+    if (m_proposals.isEmpty())
+        return nullptr;
+    const auto it = m_proposals.constFind(m_table.recordOfRow(row));
+    return it != m_proposals.cend() && !it->code.isEmpty() && it->code == code(row) ? &*it : nullptr;
 }
 
 bool RelationshipTable::isProposal(int row) const
 {
-    if (m_proposals.isEmpty())
-        return false;
-    const auto it = m_proposals.constFind(m_table.recordOfRow(row));
-    return it != m_proposals.cend() && !it->isEmpty() && *it == code(row);
+    return proposal(row) != nullptr;
+}
+
+bool RelationshipTable::isWeakProposal(int row) const
+{
+    const Proposal *p = proposal(row);
+    return p && p->weak;
 }
 
 bool RelationshipTable::hasProposals() const
 {
     for (auto it = m_proposals.cbegin(); it != m_proposals.cend(); ++it)
-        if (!it->isEmpty() && m_table.recordValue(it.key(), m_codeField).toString() == *it)
+        if (!it->code.isEmpty() && m_table.recordValue(it.key(), m_codeField).toString() == it->code)
             return true;
     return false;
+}
+
+int RelationshipTable::weakProposalCount() const
+{
+    int weak = 0;
+    for (auto it = m_proposals.cbegin(); it != m_proposals.cend(); ++it)
+        weak += it->weak && m_table.recordValue(it.key(), m_codeField).toString() == it->code ? 1 : 0;
+    return weak;
 }
 
 int RelationshipTable::rowsWithoutCode() const
@@ -171,6 +190,7 @@ RelationshipTable::SaveResult RelationshipTable::save(FbConnection &connection)
             for (int k : m_keyFields)
                 params.append({m_def.fields[k].name, m_table.recordValue(change.record, k)});
             QString reason;
+            long statusCode = 0;
             try {
                 if (update.execute(params) > 0) {
                     ++result.applied;
@@ -181,9 +201,14 @@ RelationshipTable::SaveResult RelationshipTable::save(FbConnection &connection)
                 if (connectionLost(error))
                     throw;
                 reason = error.text();
+                statusCode = error.statusCode();
             }
-            if (result.rejected++ == 0)
-                result.firstRejection = keyText(change.record) + QStringLiteral(": ") + reason;
+            if (result.rejected++ == 0) {
+                result.firstKey = keyText(change.record);
+                result.firstReason = reason;
+                result.firstStatusCode = statusCode;
+                result.firstRejection = result.firstKey + QStringLiteral(": ") + reason;
+            }
         }
     }
     if (result.rejected > 0) {

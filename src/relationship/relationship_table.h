@@ -41,12 +41,26 @@ public:
     // Sets the row's code by the user's hand (an empty text stores NULL); the
     // row stops being a proposal.
     void setCode(int row, const QString &code);
+    // A code the program guessed. The automatic relationship names the
+    // prefix of the local code (without dots) that found it, and marks it
+    // weak when that prefix had to cut a significant digit of the local
+    // code, so the line belongs to another group; an import names none.
+    struct Proposal {
+        QString code;
+        QString prefix;
+        bool weak = false;
+    };
     // Sets a code the program guessed (automatic relationship, import). The
     // row is a proposal until it is saved, reread or set by hand. The code
     // the row already holds changes nothing.
-    void proposeCode(int row, const QString &code);
+    void proposeCode(int row, const QString &code) { proposeCode(row, Proposal{code, {}, false}); }
+    void proposeCode(int row, const Proposal &proposal);
     bool isProposal(int row) const;
+    // The row's proposal; null when its code is not one.
+    const Proposal *proposal(int row) const;
+    bool isWeakProposal(int row) const;
     bool hasProposals() const;
+    int weakProposalCount() const;
     // Rows whose code is empty.
     int rowsWithoutCode() const;
     // Every row with no code whose local code begins with this row's local
@@ -65,6 +79,9 @@ public:
         int applied = 0;          // statements that changed their row
         int rejected = 0;         // statements that failed or found no row
         QString firstRejection;   // the key and the database's reason of the first one
+        QString firstKey;         // the first one's key, its reason as the database gave it
+        QString firstReason;      //   (empty status code: no row had the key)
+        long firstStatusCode = 0;
     };
     // Writes every pending change, by key only, in one transaction of the
     // connection. With no rejection it commits and the changes stop being
@@ -83,6 +100,6 @@ private:
     int m_prefixField = 0;
     QVector<int> m_keyFields;
     bool m_open = false;
-    // Proposed code by record; a record is a proposal while it holds it.
-    QHash<int, QString> m_proposals;
+    // Proposal by record; a record is a proposal while it holds its code.
+    QHash<int, Proposal> m_proposals;
 };

@@ -167,3 +167,51 @@ TEST(AutoRelationship, SameResultAsTheLiteralWalkOnRandomCharts)
     }
     EXPECT_GT(related, 1000);   // the charts do exercise the matching
 }
+
+// A proposal is strong when the line begins with the local code less its
+// trailing zeros; weak when the match had to cut one of its significant
+// digits (a line of a sibling or a cousin). Each names the prefix that found it.
+TEST(AutoRelationship, ProposalsSayHowSureTheyAre)
+{
+    SiopsCatalogue catalogue = catalogueOf({
+        {"1112020000", "#R1", "#L1"},   // IPTU
+        {"1722010100", "#R2", "#L2"},   // Cota-Parte do ICMS
+        {"3190110000", "#D1", "#C1"},
+        {"3390300000", "#D2", "#C2"},   // Material de Consumo
+    });
+    struct Case {
+        RelationshipPage page;
+        const char *local;
+        const char *expected;
+        const char *prefix;
+        bool weak;
+    };
+    const Case cases[] = {
+        // The whole code, zeros included.
+        {RelationshipPage::Receita, "1.1.12.02.00.00", "1112020000", "1112020000", false},
+        // Only trailing zeros cut: still the account's own line.
+        {RelationshipPage::Receita, "1112.02.00.00.00.0", "1112020000", "1112020000", false},
+        // A shorter local code whose line lies below it.
+        {RelationshipPage::Receita, "1722.01", "1722010100", "172201", false},
+        {RelationshipPage::Despesa, "3.3.90.30.00", "3390300000", "33903000", false},
+        // The state's health transfer found through the ICMS line: weak.
+        {RelationshipPage::Receita, "1722.01.13", "1722010100", "172201", true},
+        // Social subsidies (3.3.50) found through "33", a 3.3.90 line: weak.
+        {RelationshipPage::Despesa, "3.3.50.43.00", "3390300000", "33", true},
+        // One significant digit cut at the end.
+        {RelationshipPage::Receita, "1112.02.01", "1112020000", "1112020", true},
+    };
+    for (const Case &c : cases) {
+        RelationshipTable t = tableOf(c.page, {QString::fromLatin1(c.local)});
+        autoRelate(t, catalogue);
+        EXPECT_EQ(QString::fromLatin1(c.expected), t.code(0)) << c.local;
+        const RelationshipTable::Proposal *proposal = t.proposal(0);
+        ASSERT_NE(nullptr, proposal) << c.local;
+        EXPECT_EQ(QString::fromLatin1(c.prefix), proposal->prefix) << c.local;
+        EXPECT_EQ(c.weak, t.isWeakProposal(0)) << c.local;
+        EXPECT_EQ(c.weak ? 1 : 0, t.weakProposalCount()) << c.local;
+        // A weak proposal confirmed by hand is no proposal at all.
+        t.setCode(0, t.code(0));
+        EXPECT_EQ(0, t.weakProposalCount()) << c.local;
+    }
+}

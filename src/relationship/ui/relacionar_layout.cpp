@@ -158,14 +158,31 @@ void TFRelacionar::buildLayout()
     pLegenda->setObjectName(QStringLiteral("pLegenda"));
     auto *legendRow = new QHBoxLayout(pLegenda);
     legendRow->setContentsMargins(0, 0, 0, 0);
-    auto *swatch = new QLabel(pLegenda);
-    swatch->setFixedSize(14, 14);
-    swatch->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid #5a7d99; }")
-                              .arg(QColor::fromRgb(RelationshipGridModel::Proposal).name()));
-    legendRow->addWidget(swatch);
-    auto *legend = new QLabel(QStringLiteral("Código proposto:\nconfira e salve"), pLegenda);
-    legend->setObjectName(QStringLiteral("lblLegenda"));
-    legendRow->addWidget(legend);
+    const auto legendEntry = [this, legendRow](QRgb colour, const QString &text, const QString &name) {
+        auto *entry = new QWidget(pLegenda);
+        auto *row = new QHBoxLayout(entry);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *swatch = new QLabel(entry);
+        swatch->setFixedSize(14, 14);
+        swatch->setStyleSheet(
+            QStringLiteral("QLabel { background: %1; border: 1px solid #5a7d99; }").arg(QColor::fromRgb(colour).name()));
+        row->addWidget(swatch);
+        auto *label = new QLabel(text, entry);
+        label->setObjectName(name);
+        row->addWidget(label);
+        legendRow->addWidget(entry);
+        return entry;
+    };
+    legendEntry(RelationshipGridModel::Proposal, QStringLiteral("Código proposto:\nconfira e salve"),
+                QStringLiteral("lblLegenda"));
+    // Shown only while a weak proposal is on the grid.
+    pLegendaFraca = legendEntry(RelationshipGridModel::WeakProposal,
+                                QStringLiteral("Proposta fraca:\ncódigo de outro grupo"),
+                                QStringLiteral("lblLegendaFraca"));
+    pLegendaFraca->setObjectName(QStringLiteral("pLegendaFraca"));
+    QSizePolicy keepWeakRoom = pLegendaFraca->sizePolicy();
+    keepWeakRoom.setRetainSizeWhenHidden(true);
+    pLegendaFraca->setSizePolicy(keepWeakRoom);
     // Its room is kept while hidden, so the buttons do not move when it shows.
     QSizePolicy keepRoom = pLegenda->sizePolicy();
     keepRoom.setRetainSizeWhenHidden(true);

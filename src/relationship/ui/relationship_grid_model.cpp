@@ -38,6 +38,20 @@ void RelationshipGridModel::codeChanged(int row)
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
+QVariant RelationshipGridModel::proposalTip(int row) const
+{
+    const RelationshipTable::Proposal *proposal = m_relationship->proposal(row);
+    if (!proposal)
+        return {};
+    if (proposal->prefix.isEmpty())
+        return QStringLiteral("Código proposto pelo arquivo importado: confira e salve.");
+    const QString found = QStringLiteral("Código proposto pelo prefixo %1 do código %2")
+                              .arg(proposal->prefix, m_relationship->localCode(row));
+    return proposal->weak ? QStringLiteral("Proposta fraca: código de outro grupo.\n") + found
+                                + QStringLiteral(": confira antes de salvar.")
+                          : found + QStringLiteral(": confira e salve.");
+}
+
 QVariant RelationshipGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
@@ -48,7 +62,7 @@ QVariant RelationshipGridModel::data(const QModelIndex &index, int role) const
         if (codeColumn && codeIsMarked(index.row()))
             return QColor::fromRgb(InvalidCode);
         if (codeColumn && m_relationship->isProposal(index.row()))
-            return QColor::fromRgb(Proposal);
+            return QColor::fromRgb(m_relationship->isWeakProposal(index.row()) ? WeakProposal : Proposal);
         return QColor::fromRgb((index.row() + 1) % 2 == 1 ? OddRow : EvenRow);
     case RowPaintDelegate::CurrentBackgroundRole:
         return codeColumn ? data(index, Qt::BackgroundRole) : QVariant(QColor::fromRgb(CurrentRow));
@@ -56,6 +70,8 @@ QVariant RelationshipGridModel::data(const QModelIndex &index, int role) const
         return true;
     case Qt::ForegroundRole:
         return QColor(Qt::black);
+    case Qt::ToolTipRole:
+        return codeColumn ? proposalTip(index.row()) : QVariant();
     case Qt::TextAlignmentRole:
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     default:

@@ -13,8 +13,9 @@ class SiopsCatalogue;
 // columns with the grid's titles, and the editor's colours: rows
 // alternating by record number, the code cell red when the code is empty
 // or, while the catalogue file exists, not a valid stored code, else blue
-// while the code is a proposal not yet saved; on the current row the other
-// cells orange and every cell bold.
+// while the code is a proposal not yet saved (lilac when the proposal is
+// weak: a line of another group); on the current row the other cells orange
+// and every cell bold. A proposal's tooltip says where it came from.
 class RelationshipGridModel : public MemTableModel {
     Q_OBJECT
 public:
@@ -23,6 +24,7 @@ public:
     static constexpr QRgb InvalidCode = 0xffff8080;
     static constexpr QRgb CurrentRow = 0xffffb164;
     static constexpr QRgb Proposal = 0xff9fd0f5;
+    static constexpr QRgb WeakProposal = 0xffd9b8f0;
 
     // catalogueExists is asked for every painted code cell; catalogue gives the
     // loaded catalogue (null when none is loaded).
@@ -40,6 +42,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    QVariant proposalTip(int row) const;
+
     RelationshipTable *m_relationship;
     std::function<bool()> m_catalogueExists;
     std::function<const SiopsCatalogue *()> m_catalogue;

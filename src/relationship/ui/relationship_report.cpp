@@ -59,9 +59,10 @@ QString fieldText(const MemTable &table, const QString &name)
 }
 
 const QString ProposalMark = QStringLiteral(" *");
+const QString WeakProposalMark = QStringLiteral(" **");
 
 void paintHeader(QPainter &painter, const QRectF &area, const RelationshipReportHeader &header, const QString &title,
-                 const QVector<Column> &columns, bool proposals, int page, int pageCount)
+                 const QVector<Column> &columns, bool proposals, bool weakProposals, int page, int pageCount)
 {
     painter.setPen(Qt::black);
     const qreal line = 4.2 * Mm;
@@ -88,6 +89,10 @@ void paintHeader(QPainter &painter, const QRectF &area, const RelationshipReport
         painter.drawText(QRectF(area.left(), area.top() + 3 * line, area.width(), line),
                          Qt::AlignRight | Qt::AlignVCenter,
                          QStringLiteral("* código proposto, ainda não salvo"));
+    if (weakProposals)
+        painter.drawText(QRectF(area.left(), area.top() + 4 * line, area.width(), line),
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         QStringLiteral("** proposta fraca: código de outro grupo"));
 
     painter.setFont(printerFont(10, true, true));
     const qreal titleTop = area.top() + 23 * Mm;
@@ -135,12 +140,13 @@ std::unique_ptr<PagedReport> buildRelationshipReport(const RelationshipReportHea
     const QVector<Column> columns = columnsFor(page);
 
     const bool proposals = table.hasProposals();
+    const bool weakProposals = table.weakProposalCount() > 0;
 
     auto report = std::make_unique<PagedReport>(title);
     report->setMargins(Margin);
-    report->setHeader(38, [header, title, columns, proposals](QPainter &painter, const QRectF &area, int page,
-                                                              int pageCount) {
-        paintHeader(painter, area, header, title, columns, proposals, page, pageCount);
+    report->setHeader(38, [header, title, columns, proposals, weakProposals](QPainter &painter, const QRectF &area,
+                                                                             int page, int pageCount) {
+        paintHeader(painter, area, header, title, columns, proposals, weakProposals, page, pageCount);
     });
 
     QTextDocument &body = report->body();
@@ -174,7 +180,7 @@ std::unique_ptr<PagedReport> buildRelationshipReport(const RelationshipReportHea
             cell.setBlockFormat(line);
             QString text = table.table().value(r, fields[c]).toString();
             if (c == 0 && table.isProposal(r))
-                text += ProposalMark;
+                text += table.isWeakProposal(r) ? WeakProposalMark : ProposalMark;
             cell.insertText(text);
         }
     }
