@@ -47,6 +47,17 @@ MessageAnswer showMessage(QWidget *owner, const QString &caption, const QString 
         box.exec();
         return box.clickedButton() == yes ? MessageAnswer::Yes : MessageAnswer::No;
     }
+    if (buttons == MessageButtons::YesNoCancel) {
+        QPushButton *yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+        QPushButton *no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+        QPushButton *cancel = box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(cancel);
+        box.exec();
+        return box.clickedButton() == yes  ? MessageAnswer::Yes
+               : box.clickedButton() == no ? MessageAnswer::No
+                                           : MessageAnswer::Cancel;
+    }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return MessageAnswer::Ok;
@@ -62,6 +73,11 @@ bool askYesNo(QWidget *owner, const QString &caption, const QString &text)
     return showMessage(owner, caption, text, MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes;
 }
 
+MessageAnswer askYesNoCancel(QWidget *owner, const QString &caption, const QString &text)
+{
+    return showMessage(owner, caption, text, MessageIcon::Question, MessageButtons::YesNoCancel);
+}
+
 MessageRecorder::MessageRecorder() : m_previous(currentRecorder)
 {
     currentRecorder = this;
@@ -74,7 +90,7 @@ MessageRecorder::~MessageRecorder()
 
 MessageAnswer MessageRecorder::record(MessageRecord message)
 {
-    const bool question = message.buttons == MessageButtons::YesNo;
+    const bool question = message.buttons != MessageButtons::Ok;
     m_messages.append(std::move(message));
     if (!question)
         return MessageAnswer::Ok;

@@ -14,8 +14,8 @@
 // break on screen.
 
 enum class MessageIcon { Information, Warning, Error, Question, None };
-enum class MessageButtons { Ok, YesNo };
-enum class MessageAnswer { Ok, Yes, No };
+enum class MessageButtons { Ok, YesNo, YesNoCancel };
+enum class MessageAnswer { Ok, Yes, No, Cancel };
 
 struct MessageRecord {
     QPointer<QWidget> owner;   // may be null
@@ -35,6 +35,10 @@ void showAtencao(QWidget *owner, const QString &text);
 
 // A Yes/No question with the question icon; true for Yes.
 bool askYesNo(QWidget *owner, const QString &caption, const QString &text);
+
+// A Yes/No question with a third button, "Cancelar", for questions whose No
+// gives up the user's work: Esc and the box's close button mean Cancelar.
+MessageAnswer askYesNoCancel(QWidget *owner, const QString &caption, const QString &text);
 
 // The text as the box shows it: "\r\n" and "\r" become "\n".
 QString messageScreenText(const QString &text);

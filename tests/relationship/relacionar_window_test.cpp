@@ -352,7 +352,7 @@ TEST(RelacionarWindow, SaveAndTheUnsavedChangesQuestion)
     ASSERT_EQ(1, messages.count());
     EXPECT_EQ(Question, messages.last().text);
     EXPECT_EQ(QStringLiteral("Atenção"), messages.last().caption);
-    EXPECT_EQ(MessageButtons::YesNo, messages.last().buttons);
+    EXPECT_EQ(MessageButtons::YesNoCancel, messages.last().buttons);
     EXPECT_TRUE(current.hasPendingChanges());
     EXPECT_EQ(QStringLiteral("25 Registro Encontrados..."), w.StatusPanel->text());
     w.RzPageControlR->setCurrentIndex(0);
@@ -406,6 +406,18 @@ TEST(RelacionarWindow, ARejectedSaveSaysSoAndKeepsTheEdits)
     EXPECT_TRUE(messages.last().text.contains(QStringLiteral("FICHA 99")));
     EXPECT_EQ(2, t.table().pendingChanges().size());
     EXPECT_FALSE(readBack(inst, QStringLiteral("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = 15")).isValid());
+
+    // A trigger's exception: its own words, none of the engine's lines, and
+    // advice that keeps the edits.
+    execute(inst, QStringLiteral("CREATE EXCEPTION CONTA_BLOQUEADA 'Conta bloqueada pela contabilidade'"));
+    execute(inst, QStringLiteral("CREATE TRIGGER RECDIS_BLOQUEIA FOR RECDIS BEFORE UPDATE AS\nBEGIN\n"
+                                 "  EXCEPTION CONTA_BLOQUEADA;\nEND"));
+    editor.window.btnOK->click();
+    EXPECT_EQ(QStringLiteral("Nenhuma alteração foi gravada: 2 registro(s) não puderam ser atualizados na base de "
+                             "dados.\rFICHA 15: Conta bloqueada pela contabilidade\rCorrija o problema indicado e grave "
+                             "de novo; as alterações continuam pendentes."),
+              messages.last().text);
+    EXPECT_TRUE(t.hasPendingChanges());
 }
 
 // The three ways a save starts, each with the database refusing it: the
@@ -552,6 +564,7 @@ TEST(RelacionarWindow, AutomaticRelationshipProposesAndSaysWhatChanged)
         QString message;
         QMap<int, QString> codes;   // by ficha, afterwards
         int proposals;
+        QList<int> weak;            // fichas whose proposal is weak
     };
     const Case cases[] = {
         // The table as it is: 15 (1610.01.00) and 26 (9710.1721.01.05) have no code.
@@ -562,8 +575,12 @@ TEST(RelacionarWindow, AutomaticRelationshipProposesAndSaysWhatChanged)
         {"12, 13", done + QStringLiteral("2 contas relacionadas automaticamente; 2 continuam sem código."),
          {{12, QStringLiteral("1325010000")}, {13, QStringLiteral("1325010000")}, {15, QString()}}, 2},
         // After "Limpar Todos": 1722.01.13 gets the line of its first six digits.
-        {"*", done + QStringLiteral("15 contas relacionadas automaticamente; 2 continuam sem código."),
-         {{1, QStringLiteral("1112020000")}, {14, QStringLiteral("1722010100")}, {15, QString()}, {26, QString()}}, 15},
+        // Weak: 1722.01.13, the state's health transfer, gets the ICMS line, and
+        // 1721.33.11 the line of its sibling 1721.33.10.
+        {"*", done + QStringLiteral("15 contas relacionadas automaticamente; 2 continuam sem código.\r"
+                                    "2 propostas fracas (código de outro grupo): confira antes de salvar."),
+         {{1, QStringLiteral("1112020000")}, {14, QStringLiteral("1722010100")}, {15, QString()}, {26, QString()}}, 15,
+         {11, 14}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.clear);
@@ -586,6 +603,13 @@ TEST(RelacionarWindow, AutomaticRelationshipProposesAndSaysWhatChanged)
             proposals += t.isProposal(r) ? 1 : 0;
         EXPECT_EQ(c.proposals, proposals);
         EXPECT_EQ(c.proposals > 0, w.pLegenda->isVisible());
+        QList<int> weak;
+        for (int r = 0; r < t.rowCount(); ++r)
+            if (t.isWeakProposal(r))
+                weak << t.table().value(r, QStringLiteral("FICHA")).toInt();
+        std::sort(weak.begin(), weak.end());
+        EXPECT_EQ(c.weak, weak);
+        EXPECT_EQ(!c.weak.isEmpty(), w.pLegendaFraca->isVisible());
         EXPECT_EQ(0, w.DBGridR_BIM->currentIndex().row());
     }
 
@@ -623,6 +647,16 @@ TEST(RelacionarWindow, ProposalsAreMarkedUntilSavedOrEditedByHand)
     EXPECT_EQ(proposal, cellColour(grid, iptu, 0));
     EXPECT_EQ(red, cellColour(grid, uncoded, 0));
     EXPECT_TRUE(w.pLegenda->isVisible());
+    // The state's health transfer matched the ICMS line only through "172201".
+    const int transfer = rowOf(t, QStringLiteral("FICHA"), 14);
+    EXPECT_EQ(QColor::fromRgb(RelationshipGridModel::WeakProposal), cellColour(grid, transfer, 0));
+    EXPECT_TRUE(w.pLegendaFraca->isVisible());
+    const auto tip = [grid](int row) { return grid->model()->index(row, 0).data(Qt::ToolTipRole).toString(); };
+    EXPECT_EQ(QStringLiteral("Proposta fraca: código de outro grupo.\nCódigo proposto pelo prefixo 172201 do código "
+                             "1722.01.13: confira antes de salvar."),
+              tip(transfer));
+    EXPECT_EQ(QStringLiteral("Código proposto pelo prefixo 11120200 do código 1112.02.00: confira e salve."), tip(iptu));
+    EXPECT_EQ(QString(), tip(uncoded));
     if (const QString dir = qEnvironmentVariable("SIOPS_SCREENSHOT_DIR"); !dir.isEmpty()) {
         selectRow(grid, rowOf(t, QStringLiteral("FICHA"), 14));
         QCoreApplication::processEvents();
@@ -723,7 +757,9 @@ TEST(RelacionarWindow, PrintsTheVisibleTable)
     Editor editor(inst, RelationshipPage::Despesa);
     TFRelacionar &w = editor.window;
     w.visibleTable().setCode(0, QStringLiteral("9999999999"));   // pending changes are printed too
-    w.BitRelacionar->click();   // and a proposal, marked
+    const int services = rowOf(w.visibleTable(), QStringLiteral("CATEC"), QStringLiteral("3.3.90.39.00"));
+    w.visibleTable().setCode(services, QString());
+    w.BitRelacionar->click();   // and proposals, marked; a weak one apart
     messages.clear();
 
     QList<QStringList> lines;
@@ -759,7 +795,9 @@ TEST(RelacionarWindow, PrintsTheVisibleTable)
     EXPECT_EQ(1, pages);
     ASSERT_EQ(8, lines.size());
     EXPECT_EQ((QStringList{"9999999999", "3.1.90.11.00", "VENCIMENTOS E VANTAGENS FIXAS - PESSOAL CIVIL"}), lines[0]);
-    EXPECT_EQ((QStringList{"3390300000 *", "3.3.50.43.00", "SUBVENÇÕES SOCIAIS"}), lines[2]);
+    EXPECT_EQ((QStringList{"3390300000 **", "3.3.50.43.00", "SUBVENÇÕES SOCIAIS"}), lines[2]);
+    EXPECT_EQ((QStringList{"3390390000 *", "3.3.90.39.00", "OUTROS SERVIÇOS DE TERCEIROS - PESSOA JURÍDICA"}),
+              lines[services]);
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     ASSERT_EQ(1, messages.count());
     EXPECT_EQ(QStringLiteral("Arquivo PDF gravado em:\r") + QDir::toNativeSeparators(pdfPath), messages.last().text);

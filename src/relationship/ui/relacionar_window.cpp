@@ -3,6 +3,7 @@
 #include "lista_window.h"
 #include "relationship_grid_model.h"
 #include "relationship_report.h"
+#include "app/app_exception.h"
 #include "app/imprime_relatorio.h"
 #include "app/message_service.h"
 #include "app/paged_report.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -278,8 +280,15 @@ void TFRelacionar::subPageChanged(RelationshipPage page, int index)
     bool entered = false;
     userAction([&] {
         m_pendentes = table(page, leaving).hasPendingChanges();
-        if (m_pendentes && askYesNo(nullptr, QStringLiteral("Atenção"), UnsavedQuestion) && !save(page, leaving))
-            return;
+        if (m_pendentes) {
+            const MessageAnswer answer = askYesNoCancel(nullptr, QStringLiteral("Atenção"), UnsavedQuestion);
+            if (answer == MessageAnswer::Cancel) {
+                m_pendentes = false;   // the user goes on editing: the next save speaks
+                return;
+            }
+            if (answer == MessageAnswer::Yes && !save(page, leaving))
+                return;
+        }
         WaitWindowScope wait(this);
         openSubPage(page, entering);
         entered = true;
@@ -363,6 +372,7 @@ void TFRelacionar::codesChanged()
 void TFRelacionar::updateLegend()
 {
     pLegenda->setVisible(visibleTable().hasProposals());
+    pLegendaFraca->setVisible(visibleTable().weakProposalCount() > 0);
 }
 
 void TFRelacionar::BitRelacionarClick()
@@ -378,11 +388,16 @@ void TFRelacionar::BitRelacionarClick()
         codesChanged();
     }
     const int withoutCode = visibleTable().rowsWithoutCode();
+    const int weak = visibleTable().weakProposalCount();
     showPlain(QStringLiteral("Relacionamento Automático Executado com Sucesso!\r")
               + (related == 1 ? QStringLiteral("1 conta relacionada automaticamente; ")
                               : QStringLiteral("%1 contas relacionadas automaticamente; ").arg(related))
               + (withoutCode == 1 ? QStringLiteral("1 continua sem código.")
-                                  : QStringLiteral("%1 continuam sem código.").arg(withoutCode)));
+                                  : QStringLiteral("%1 continuam sem código.").arg(withoutCode))
+              + (weak == 0   ? QString()
+                 : weak == 1 ? QStringLiteral("\r1 proposta fraca (código de outro grupo): confira antes de salvar.")
+                             : QStringLiteral("\r%1 propostas fracas (código de outro grupo): confira antes de salvar.")
+                                   .arg(weak)));
 }
 
 void TFRelacionar::BntExportarClick()
@@ -446,11 +461,14 @@ bool TFRelacionar::save(RelationshipPage page, Exercise exercise)
         selectRow(s.grid, 0);
     }
     if (result.rejected > 0) {
+        const QString reason = result.firstStatusCode == 0
+                                   ? result.firstReason
+                                   : databaseRefusalText(result.firstStatusCode, result.firstReason);
         showAtencao(nullptr, QStringLiteral("Nenhuma alteração foi gravada: %1 registro(s) não puderam ser "
-                                            "atualizados na base de dados.\r%2\rAs alterações continuam pendentes; "
-                                            "feche e abra a página para ler os dados atuais da base.")
+                                            "atualizados na base de dados.\r%2: %3\rCorrija o problema indicado e "
+                                            "grave de novo; as alterações continuam pendentes.")
                                  .arg(result.rejected)
-                                 .arg(result.firstRejection));
+                                 .arg(result.firstKey, reason));
         return false;
     }
     if (!m_pendentes)
@@ -466,23 +484,51 @@ void TFRelacionar::btnOKClick()
     save(page, visibleExercise(page));
 }
 
-void TFRelacionar::btncancelarClick()
+bool TFRelacionar::mayClose()
 {
     m_pendentes = visibleTable().hasPendingChanges();
-    if (m_pendentes && askYesNo(nullptr, QStringLiteral("Atenção"), UnsavedQuestion)) {
+    if (!m_pendentes)
+        return true;
+    switch (askYesNoCancel(nullptr, QStringLiteral("Atenção"), UnsavedQuestion)) {
+    case MessageAnswer::Yes: {
         const RelationshipPage page = activePage();
         // Rejected: the editor stays open with every change pending, as the
         // message says. A database error leaves through the handler, also open.
-        if (!save(page, visibleExercise(page)))
-            return;
+        return save(page, visibleExercise(page));
     }
+    case MessageAnswer::No:
+        return true;
+    default:
+        m_pendentes = false;   // the user goes on editing: the next save speaks
+        return false;
+    }
+}
+
+void TFRelacionar::btncancelarClick()
+{
+    if (!mayClose())
+        return;
     m_pendentes = false;
     reject();
 }
 
+void TFRelacionar::closeEvent(QCloseEvent *event)
+{
+    // The title bar's close box asks like "&Fechar": typed work is never lost
+    // to a stray click.
+    bool closing = false;
+    userAction([&] { closing = mayClose(); });
+    if (!closing) {
+        event->ignore();
+        return;
+    }
+    m_pendentes = false;
+    QDialog::closeEvent(event);
+}
+
 void TFRelacionar::keyPressEvent(QKeyEvent *event)
 {
-    // Esc presses "&Fechar"; the title-bar button closes without asking.
+    // Esc presses "&Fechar".
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         btncancelar->click();
         return;

@@ -78,6 +78,7 @@ public:
     QPushButton *BntImprimir;
     QLabel *lblF2;
     QWidget *pLegenda;   // legend of the proposals' colour, shown while the visible table has any
+    QWidget *pLegendaFraca;   // its entry for weak proposals, shown while there are any
     QPushButton *btnOK;
     QPushButton *btncancelar;
     QStatusBar *StatusBar1;
@@ -89,6 +90,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     struct SubPage {
@@ -110,6 +112,10 @@ private:
     void LimparTodosSIOPS1Click();
     void btnOKClick();
     void btncancelarClick();
+    // Asks whether to save the visible sub-page's pending changes before the
+    // editor closes (Sim saves, Não drops them, Cancelar keeps the editor
+    // open). True when the editor may close.
+    bool mayClose();
     void BitRelacionarClick();
     void BntExportarClick();
     void BntImportarClick();
