@@ -65,7 +65,10 @@ TfrmPrincipalSIOPS2017::TfrmPrincipalSIOPS2017(const QStringList &launchArgs, QW
     setWindowTitle(DesignCaption);
     setWindowIcon(pictures::programIcon());
     setStyleSheet(shellStyleSheet());
-    setFocusPolicy(Qt::StrongFocus);
+    // Keys reach the main window only when nothing inside it has the focus;
+    // it never takes the focus itself, or a click on its menu bar would move
+    // the focus out of the child window and the next Esc would end the program.
+    setFocusPolicy(Qt::NoFocus);
     new FocusColour(this);
     new FocusReturn(this);
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPoint>
+#include <Qt>
+
+#include <functional>
+
+class QWidget;
+
+// Input as a user gives it. Under a window manager (tests/desktop/run_under_wm
+// on Linux, Wine's on Windows) a key goes through the window system to the
+// window that the window manager focused, and a close is asked of the window
+// as the title bar's close box asks it; on the offscreen platform, which has
+// no window manager, the nearest Qt equivalents. A fix that holds only
+// offscreen fails here under the window manager.
+namespace desktop {
+
+// True under a real window manager.
+bool underWindowManager();
+
+// Presses and releases the key (Esc, Enter, F2). Offscreen it goes to Qt's
+// focus window, else to the active modal window, else to `fallback`.
+void pressKey(Qt::Key key, QWidget *fallback = nullptr);
+
+// Clicks the left mouse button on the widget (at its centre, or at `at` in
+// its own coordinates), through the window system under a window manager.
+void click(QWidget *widget);
+void click(QWidget *widget, const QPoint &at);
+
+// Asks the window to close as its title-bar close box does.
+void closeFromTitleBar(QWidget *window);
+
+// Lets events run until done() holds or the time runs out; true when it held.
+bool waitUntil(const std::function<bool()> &done, int milliseconds = 3000);
+
+} // namespace desktop
