@@ -8,12 +8,15 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTextDocument>
@@ -44,6 +47,19 @@ QString pdfFileName(const QString &title)
 
 } // namespace
 
+QString pdfExportPath(const QString &chosen)
+{
+    return QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".pdf") : chosen;
+}
+
+QSize fittedWindowSize(const QSize &wanted, const QRect &available)
+{
+    // Room for the window manager's title bar and borders, which are not
+    // part of the window's own size.
+    const QSize frame(16, 48);
+    return wanted.boundedTo(available.size() - frame);
+}
+
 ReportPreview::ReportPreview(PagedReport &report, QWidget *parent)
     : QDialog(parent), m_report(report), m_printer(QPrinter::HighResolution)
 {
@@ -70,7 +86,9 @@ ReportPreview::ReportPreview(PagedReport &report, QWidget *parent)
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::showPageNumber);
     column->addWidget(m_preview, 1);
 
-    resize(1000, 760);
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1000, 760);
+    resize(fittedWindowSize(QSize(1000, 760), available));
 }
 
 ReportPreview::~ReportPreview()
@@ -229,11 +247,12 @@ void ReportPreview::printClick()
 void ReportPreview::exportClick()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar PDF"),
-                                                      QDir(folder).filePath(pdfFileName(m_report.title())),
-                                                      QStringLiteral("Arquivos PDF (*.pdf)"));
-    if (path.isEmpty())
+    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar PDF"),
+                                                        QDir(folder).filePath(pdfFileName(m_report.title())),
+                                                        QStringLiteral("Arquivos PDF (*.pdf)"));
+    if (chosen.isEmpty())
         return;
+    const QString path = pdfExportPath(chosen);
     try {
         exportPdf(path);
     } catch (const GeneralError &e) {

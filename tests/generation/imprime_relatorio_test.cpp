@@ -5,6 +5,8 @@
 #include "files/atomic_file.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -110,6 +112,33 @@ TEST(ReportPreview, ExportsPdf)
     } catch (const FileWriteError &e) {
         EXPECT_EQ(e.cause(), WriteCause::FolderMissing);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReportPreview, ExportNameAndWindowSize)
+{
+    // A name without an extension gets ".pdf"; one with any extension is kept.
+    EXPECT_EQ(QStringLiteral("C:/relatorios/anexo.pdf"), pdfExportPath(QStringLiteral("C:/relatorios/anexo")));
+    EXPECT_EQ(QStringLiteral("/tmp/anexo.PDF"), pdfExportPath(QStringLiteral("/tmp/anexo.PDF")));
+    EXPECT_EQ(QStringLiteral("/tmp/anexo.v2"), pdfExportPath(QStringLiteral("/tmp/anexo.v2")));
+    EXPECT_EQ(QStringLiteral("/tmp/pasta.nova/anexo.pdf"), pdfExportPath(QStringLiteral("/tmp/pasta.nova/anexo")));
+
+    // On a 1366 x 768 screen (less its task bar) the preview with its frame fits.
+    const QRect available(0, 0, 1366, 728);
+    const QSize fitted = fittedWindowSize(QSize(1000, 760), available);
+    EXPECT_EQ(1000, fitted.width());
+    EXPECT_LE(fitted.height() + 48, available.height());
+    EXPECT_EQ(QSize(1000, 760), fittedWindowSize(QSize(1000, 760), QRect(0, 0, 1920, 1040)));
+
+    // The preview itself, on this screen.
+    const auto report = threePages();
+    ReportPreview preview(*report);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(preview.height(), screen.height());
+    EXPECT_LE(preview.width(), screen.width());
 }
 
 } // namespace
