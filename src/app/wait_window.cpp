@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 QPointer<TfrmAguardeVista> TfrmAguardeVista::s_current;
 
 TfrmAguardeVista::TfrmAguardeVista(QWidget *parent)
@@ -100,11 +102,28 @@ void TfrmAguardeVista::showEvent(QShowEvent *event)
     } else {
         wait->Progress->hide();
     }
-    if (!parentWidget() || isWindow()) {
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            move(screen->geometry().center() - rect().center());
-    }
+    if (!parentWidget() || isWindow())
+        place();
     QWidget::showEvent(event);
+}
+
+void TfrmAguardeVista::place()
+{
+    const QScreen *screen = m_keepClearOf ? m_keepClearOf->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    if (!m_keepClearOf || !m_keepClearOf->isVisible()) {
+        move(screen->geometry().center() - rect().center());
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    const QRect clear(m_keepClearOf->mapToGlobal(QPoint(0, 0)), m_keepClearOf->size());
+    QPoint at(clear.center().x() - width() / 2, clear.top() - height() - 4);
+    if (at.y() < available.top())   // no room above: below it
+        at.setY(clear.bottom() + 4);
+    at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() - width())));
+    at.setY(std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() - height())));
+    move(at);
 }
 
 void TfrmAguardeVista::hideEvent(QHideEvent *event)
@@ -129,9 +148,10 @@ void TfrmAguardeVista::restoreCursor()
     }
 }
 
-WaitWindowScope::WaitWindowScope(QWidget *parent, const QString &message, int progressMaximum)
+WaitWindowScope::WaitWindowScope(QWidget *parent, const QString &message, int progressMaximum, QWidget *keepClearOf)
     : m_window(new TfrmAguardeVista(parent))
 {
+    m_window->setKeepClearOf(keepClearOf);
     if (!message.isEmpty())
         m_window->Lmens1->setText(message);
     if (progressMaximum > 0) {

@@ -28,6 +28,11 @@ public:
     // before the caller's work blocks the thread.
     void setVisible(bool visible) override;
 
+    // A widget the window must not cover while shown (the run's status
+    // list): it then sits just above it, centred on it, instead of in the
+    // middle of the screen.
+    void setKeepClearOf(QWidget *widget) { m_keepClearOf = widget; }
+
     QLabel *Img;
     QLabel *Image1;
     QLabel *lblCaption;
@@ -41,9 +46,12 @@ protected:
 
 private:
     void restoreCursor();
+    // Centred on the screen, or beside the widget to keep clear of.
+    void place();
 
     int m_tag = 0;
     bool m_cursorSet = false;
+    QPointer<QWidget> m_keepClearOf;
     static QPointer<TfrmAguardeVista> s_current;
 };
 
@@ -53,8 +61,10 @@ private:
 //     WaitWindowScope wait(this, "Lendo contas...", rows);   // with progress bar
 class WaitWindowScope {
 public:
-    // progressMaximum > 0 asks for the progress bar (Tag 99), range 0..max.
-    explicit WaitWindowScope(QWidget *parent = nullptr, const QString &message = QString(), int progressMaximum = 0);
+    // progressMaximum > 0 asks for the progress bar (Tag 99), range 0..max;
+    // keepClearOf, a widget the window must not cover (setKeepClearOf).
+    explicit WaitWindowScope(QWidget *parent = nullptr, const QString &message = QString(), int progressMaximum = 0,
+                             QWidget *keepClearOf = nullptr);
     ~WaitWindowScope();
     WaitWindowScope(const WaitWindowScope &) = delete;
     WaitWindowScope &operator=(const WaitWindowScope &) = delete;

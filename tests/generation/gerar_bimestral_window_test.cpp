@@ -17,6 +17,7 @@
 #include "generation/run_files.h"
 #include "generation/ui/bimonthly_report.h"
 #include "generation/ui/error_report.h"
+#include "app/wait_window.h"
 #include "generation/ui/erros_window.h"
 #include "generation/ui/gerar_bimestral_window.h"
 #include "generation/ui/help_window.h"
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -328,6 +330,50 @@ TEST_F(GerarBimestral, GerarArquivosIsDisabledWhileTheRunIsInProgress)
     EXPECT_EQ(messages.last().text, successTextOf(w->lstStatus));
     EXPECT_TRUE(w->btnGeraArq->isEnabled());
     EXPECT_FALSE(w->isRunning());
+}
+
+// Records every wait window as it shows: its message and whether it covers
+// the status list.
+class WaitWatcher : public QObject {
+public:
+    explicit WaitWatcher(QWidget *list) : m_list(list) { qApp->installEventFilter(this); }
+    ~WaitWatcher() override { qApp->removeEventFilter(this); }
+
+    QStringList messages;
+    int covering = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *wait = qobject_cast<TfrmAguardeVista *>(watched);
+        if (wait && event->type() == QEvent::Show) {
+            // Placed once shown: look when the run next lets events run.
+            QTimer::singleShot(0, wait, [this, wait] {
+                messages << wait->Lmens1->text();
+                const QRect list(m_list->mapToGlobal(QPoint(0, 0)), m_list->size());
+                covering += wait->frameGeometry().intersects(list) ? 1 : 0;
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_list;
+};
+
+TEST_F(GerarBimestral, TheWaitBoxSaysWhatItDoesAndLeavesTheStatusListInSight)
+{
+    const auto w = openWindow();
+    w->resize(800, 560);
+    w->move(0, 0);
+    fill(*w, 5);
+    MessageRecorder messages;
+    WaitWatcher watcher(w->lstStatus);
+    w->btnGeraArq->click();
+    ASSERT_FALSE(watcher.messages.isEmpty());
+    for (const QString &message : watcher.messages)
+        EXPECT_NE(QStringLiteral("..."), message);
+    EXPECT_EQ(0, watcher.covering);
 }
 
 TEST_F(GerarBimestral, ImprimirRelatoriosForcesBothSectionsAndShowsThePreview)

@@ -95,11 +95,17 @@ void WidgetRunUser::setStatusText(const QString &text)
 {
     m_window.lblStatus->setText(text);
     m_window.lblStatus->repaint();
+    if (m_wait && !text.isEmpty())
+        m_wait->setMessage(text);
 }
 
 void WidgetRunUser::showWait()
 {
-    m_wait = std::make_unique<WaitWindowScope>(&m_window);
+    // The file being written, when there is one, and never over the status list.
+    const QString text = m_window.lblStatus->text();
+    m_wait = std::make_unique<WaitWindowScope>(
+        &m_window, text.isEmpty() || text == QLatin1String("...") ? QStringLiteral("Gerando os arquivos do SIOPS...") : text,
+        0, m_window.status);
 }
 
 void WidgetRunUser::hideWait()
