@@ -48,8 +48,8 @@ TEST(StatusList, ColumnsAndLegend)
             ++pictures;
     }
     EXPECT_EQ(legend, (QStringList{"Gerado com Sucesso", "Sendo Preenchido", "Nenhuma Informação Encontrada",
-                                   "Dados incorretos no arquivo"}));
-    EXPECT_EQ(pictures, 4);
+                                   "Dados incorretos no arquivo", "Gerado com inconsistências"}));
+    EXPECT_EQ(pictures, 5);
 }
 
 TEST(StatusList, EntryProtocol)

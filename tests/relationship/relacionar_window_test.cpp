@@ -571,9 +571,9 @@ TEST(RelacionarWindow, AutomaticRelationshipProposesAndSaysWhatChanged)
         // 1610.01.00 reaches only "1", which every line of the catalogue
         // shares, and the catalogue has no 9 lines: both stay without code.
         {"", done + QStringLiteral("0 contas relacionadas automaticamente; 2 continuam sem código."),
-         {{15, QString()}, {26, QString()}, {14, QStringLiteral("1722990000")}}, 0},
+         {{15, QString()}, {26, QString()}, {14, QStringLiteral("1722990000")}}, 0, {}},
         {"12, 13", done + QStringLiteral("2 contas relacionadas automaticamente; 2 continuam sem código."),
-         {{12, QStringLiteral("1325010000")}, {13, QStringLiteral("1325010000")}, {15, QString()}}, 2},
+         {{12, QStringLiteral("1325010000")}, {13, QStringLiteral("1325010000")}, {15, QString()}}, 2, {}},
         // After "Limpar Todos": 1722.01.13 gets the line of its first six digits.
         // Weak: 1722.01.13, the state's health transfer, gets the ICMS line, and
         // 1721.33.11 the line of its sibling 1721.33.10.

@@ -61,7 +61,8 @@ StatusList::StatusList(QWidget *parent) : QWidget(parent)
     m_list->setIconSize(QSize(16, 16));
     column->addWidget(m_list, 1);
 
-    // Legend strip: the four states, each beside its picture.
+    // Legend strip: the four states and the picture of a file with findings,
+    // each beside its picture.
     auto *legend = new QFrame(this);
     legend->setObjectName(QStringLiteral("pnlLegenda"));
     legend->setFrameShape(QFrame::StyledPanel);
@@ -73,6 +74,7 @@ StatusList::StatusList(QWidget *parent) : QWidget(parent)
     strip->addWidget(
         legendEntry(status_pictures::NenhumaInformacao, QStringLiteral("Nenhuma Informação Encontrada"), legend));
     strip->addWidget(legendEntry(status_pictures::DadosIncorretos, QStringLiteral("Dados incorretos no arquivo"), legend));
+    strip->addWidget(legendEntry(status_pictures::ComInconsistencias, QStringLiteral("Gerado com inconsistências"), legend));
     strip->addStretch(1);
     column->addWidget(legend);
 }
