@@ -10,6 +10,7 @@
 #include "cli_command.h"
 #include "console.h"
 #include "diagnostico.h"
+#include "historico.h"
 
 #include "config/installation_config.h"
 #include "config/installation_folder.h"
@@ -32,6 +33,8 @@ const CommandEntry kCommands[] = {
     {"diagnostico", diagnostico},
     {"bimestral", bimestral},
     {"anual", anual},
+    {"historico", historico},
+    {"comparar", comparar},
 };
 
 // The usage on the given stream; exit status 2 on the error stream (a usage
@@ -45,6 +48,8 @@ int usage(QTextStream &stream, int status = 2)
     stream << "\n"
               "  siops-gerar bimestral --help   opções da geração bimestral\n"
               "  siops-gerar anual --help       opções da geração anual\n"
+              "  siops-gerar historico          as gerações guardadas na pasta HISTORICO\n"
+              "  siops-gerar comparar [ID [ID]] o que mudou entre duas gerações do mesmo período\n"
               "sem --instalacao: a pasta da variável ZOPA_INSTALACAO, senão a pasta do programa\n"
               "manual: man siops-gerar\n";
     return status;

@@ -1,0 +1,156 @@
+#include "history_summary.h"
+
+#include "value_file_figures.h"
+
+#include "files/windows1252.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace history_summary {
+
+namespace {
+
+const QString DateFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+const QString Consolidated = QStringLiteral("consolidado");
+const QString Separator = QStringLiteral(" | ");
+
+// Line breaks and separators never reach a field: a reason of several lines
+// is kept on one.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.simplified();
+}
+
+QByteArray encoded(const QStringList &lines)
+{
+    return toWindows1252(lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
+}
+
+QString fileLine(const HistoryFile &f)
+{
+    QString line = QStringLiteral("Arquivo: %1; %2 bytes; SHA-256 %3").arg(f.name).arg(f.size).arg(f.sha256);
+    if (f.lines >= 0)
+        line += QStringLiteral("; %1 linhas; total %2").arg(f.lines).arg(formatCents(f.total));
+    return line;
+}
+
+std::optional<HistoryFile> readFileLine(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(.+); (\\d+) bytes; SHA-256 ([0-9a-f]{64})(?:; (\\d+) linhas; total (-?[0-9.]+,[0-9]{2}))?$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    HistoryFile f;
+    f.name = m.captured(1);
+    f.size = m.captured(2).toLongLong();
+    f.sha256 = m.captured(3);
+    if (m.hasCaptured(4)) {
+        f.lines = m.captured(4).toInt();
+        // The summary's own format, read back exactly.
+        f.total = ValueFileFigures::read(QByteArrayLiteral("0A;X;V0:[>") + m.captured(5).toLatin1() + "<];").total;
+    }
+    return f;
+}
+
+} // namespace
+
+QByteArray summary(const HistoryEntry &e)
+{
+    QStringList lines{
+        QStringLiteral("Geração de arquivos do SIOPS"),
+        QStringLiteral("Data e hora: ") + e.when.toString(DateFormat),
+        QStringLiteral("Usuário: ") + oneLine(e.author.user),
+        QStringLiteral("Computador: ") + oneLine(e.author.computer),
+        QStringLiteral("Versão do programa: ") + oneLine(e.author.programVersion),
+        QStringLiteral("Tipo: ") + e.run.kind,
+        QStringLiteral("Período: ") + e.run.period,
+        QStringLiteral("Município: ") + oneLine(e.run.municipality),
+        QStringLiteral("Entidade: ") + (e.run.entity.isEmpty() ? Consolidated : oneLine(e.run.entity)),
+        QStringLiteral("Versão do SIOPS: ") + oneLine(e.run.version),
+        QStringLiteral("Pasta dos arquivos: ") + oneLine(e.run.outputFolder),
+        QStringLiteral("Inconsistências: %1").arg(e.findings),
+    };
+    for (const HistoryFile &f : e.files)
+        lines << fileLine(f);
+    return encoded(lines);
+}
+
+QByteArray failureLine(const HistoryEntry &e)
+{
+    return encoded({QStringList{e.when.toString(DateFormat), oneLine(e.author.user), oneLine(e.author.computer),
+                                oneLine(e.author.programVersion), e.run.kind, e.run.period,
+                                oneLine(e.run.municipality), oneLine(e.run.entity), oneLine(e.run.version),
+                                QStringLiteral("motivo: ") + oneLine(e.failure)}
+                        .join(Separator)});
+}
+
+HistoryEntry readSummary(const QString &id, const QByteArray &bytes)
+{
+    HistoryEntry e;
+    e.id = id;
+    const QStringList lines = fromWindows1252(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (lines.value(0) != QLatin1String("Geração de arquivos do SIOPS")) {
+        e.problem = QStringLiteral("resumo ilegível");
+        return e;
+    }
+    for (const QString &line : lines.mid(1)) {
+        const qsizetype colon = line.indexOf(QLatin1String(": "));
+        const QString key = line.left(colon);
+        const QString value = colon < 0 ? QString() : line.mid(colon + 2);
+        if (key == QLatin1String("Data e hora"))
+            e.when = QDateTime::fromString(value, DateFormat);
+        else if (key == QLatin1String("Usuário"))
+            e.author.user = value;
+        else if (key == QLatin1String("Computador"))
+            e.author.computer = value;
+        else if (key == QLatin1String("Versão do programa"))
+            e.author.programVersion = value;
+        else if (key == QLatin1String("Tipo"))
+            e.run.kind = value;
+        else if (key == QLatin1String("Período"))
+            e.run.period = value;
+        else if (key == QLatin1String("Município"))
+            e.run.municipality = value;
+        else if (key == QLatin1String("Entidade"))
+            e.run.entity = value == Consolidated ? QString() : value;
+        else if (key == QLatin1String("Versão do SIOPS"))
+            e.run.version = value;
+        else if (key == QLatin1String("Pasta dos arquivos"))
+            e.run.outputFolder = value;
+        else if (key == QLatin1String("Inconsistências"))
+            e.findings = value.toInt();
+        else if (key == QLatin1String("Arquivo")) {
+            if (const auto file = readFileLine(value))
+                e.files << *file;
+            else
+                e.problem = QStringLiteral("linha de arquivo ilegível no resumo: ") + value;
+        }
+    }
+    if (!e.when.isValid() && e.problem.isEmpty())
+        e.problem = QStringLiteral("resumo sem data");
+    return e;
+}
+
+HistoryEntry readFailureLine(const QString &id, const QByteArray &bytes)
+{
+    HistoryEntry e;
+    e.id = id;
+    const QStringList fields = fromWindows1252(bytes).trimmed().split(Separator);
+    if (fields.size() < 10 || !fields[9].startsWith(QLatin1String("motivo: "))) {
+        e.problem = QStringLiteral("registro ilegível");
+        e.failure = QStringLiteral("(motivo ilegível)");
+        return e;
+    }
+    e.when = QDateTime::fromString(fields[0], DateFormat);
+    e.author = {fields[1], fields[2], fields[3]};
+    e.run = {fields[4], fields[5], fields[6], fields[7], fields[8], QString()};
+    e.failure = fields.mid(9).join(Separator).mid(8);
+    return e;
+}
+
+} // namespace history_summary

@@ -1,0 +1,145 @@
+#include "run_comparison.h"
+
+#include "run_history.h"
+#include "value_file_figures.h"
+
+#include <QMap>
+
+#include <algorithm>
+
+namespace {
+
+QString roleOf(const QString &fileName)
+{
+    const qsizetype underscore = fileName.lastIndexOf(QLatin1Char('_'));
+    return (underscore < 0 ? fileName : fileName.mid(underscore + 1)).toUpper();
+}
+
+QMap<QString, QString> valueFilesByRole(const HistoryEntry &entry)
+{
+    QMap<QString, QString> files;
+    for (const HistoryFile &f : entry.files)
+        if (isValueFileName(f.name))
+            files.insert(roleOf(f.name), f.name);
+    return files;
+}
+
+QMap<QString, QMap<QString, qint64>> byCode(const ValueFileFigures &figures)
+{
+    QMap<QString, QMap<QString, qint64>> lines;
+    for (const ValueFileFigures::Line &line : figures.lines)
+        lines.insert(line.code, line.values);
+    return lines;
+}
+
+FileComparison compareFile(const QString &name, const ValueFileFigures &before, const ValueFileFigures &after)
+{
+    FileComparison c;
+    c.file = name;
+    c.totalBefore = before.total;
+    c.totalAfter = after.total;
+    const auto old = byCode(before);
+    const auto now = byCode(after);
+    for (const ValueFileFigures::Line &line : after.lines)
+        if (!old.contains(line.code))
+            c.appeared << line.code;
+    for (const ValueFileFigures::Line &line : before.lines) {
+        const auto newer = now.constFind(line.code);
+        if (newer == now.cend()) {
+            c.disappeared << line.code;
+            continue;
+        }
+        QStringList columns = line.values.keys() + newer->keys();
+        columns.removeDuplicates();
+        // V2 before V10.
+        std::sort(columns.begin(), columns.end(), [](const QString &a, const QString &b) {
+            return a.mid(1).toInt() < b.mid(1).toInt();
+        });
+        for (const QString &column : columns) {
+            const qint64 was = line.values.value(column);
+            const qint64 is = newer->value(column);
+            if (was != is)
+                c.changes.append({line.code, column, was, is});
+        }
+    }
+    return c;
+}
+
+} // namespace
+
+bool RunComparison::unchanged() const
+{
+    for (const FileComparison &f : files)
+        if (f.onlyBefore || f.onlyAfter || !f.problem.isEmpty() || !f.appeared.isEmpty() || !f.disappeared.isEmpty()
+            || !f.changes.isEmpty())
+            return false;
+    return true;
+}
+
+RunComparison compareRuns(const RunHistory &history, const HistoryEntry &older, const HistoryEntry &newer)
+{
+    RunComparison result{older, newer, {}};
+    const auto before = valueFilesByRole(older);
+    const auto after = valueFilesByRole(newer);
+    QStringList roles = before.keys() + after.keys();
+    roles.removeDuplicates();
+    roles.sort();
+    for (const QString &role : roles) {
+        const bool inBefore = before.contains(role);
+        const bool inAfter = after.contains(role);
+        const QString name = inAfter ? after.value(role) : before.value(role);
+        const QByteArray oldBytes = inBefore ? history.copyOf(older, before.value(role)) : QByteArray();
+        const QByteArray newBytes = inAfter ? history.copyOf(newer, after.value(role)) : QByteArray();
+        FileComparison c = compareFile(name, ValueFileFigures::read(oldBytes), ValueFileFigures::read(newBytes));
+        c.onlyBefore = !inAfter;
+        c.onlyAfter = !inBefore;
+        if ((inBefore && oldBytes.isEmpty()) || (inAfter && newBytes.isEmpty()))
+            c.problem = QStringLiteral("cópia ausente ou ilegível: arquivo não comparado");
+        if (c.onlyBefore || c.onlyAfter || !c.problem.isEmpty()) {
+            c.appeared.clear();
+            c.disappeared.clear();
+            c.changes.clear();
+        }
+        result.files << c;
+    }
+    return result;
+}
+
+QStringList comparisonLines(const RunComparison &r)
+{
+    const auto describe = [](const HistoryEntry &e) {
+        return QStringLiteral("%1 (%2, %3)").arg(e.id, e.when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                                                 e.author.user);
+    };
+    QStringList lines{QStringLiteral("Comparação das gerações %1 %2").arg(r.newer.run.kind, r.newer.run.period),
+                      QStringLiteral("Anterior: ") + describe(r.older), QStringLiteral("Atual:    ") + describe(r.newer)};
+    for (const FileComparison &f : r.files) {
+        lines << QString() << QStringLiteral("Arquivo ") + f.file;
+        if (!f.problem.isEmpty()) {
+            lines << QStringLiteral("  ") + f.problem;
+            continue;
+        }
+        if (f.onlyBefore) {
+            lines << QStringLiteral("  só na geração anterior (total %1)").arg(formatCents(f.totalBefore));
+            continue;
+        }
+        if (f.onlyAfter) {
+            lines << QStringLiteral("  só na geração atual (total %1)").arg(formatCents(f.totalAfter));
+            continue;
+        }
+        for (const QString &code : f.appeared)
+            lines << QStringLiteral("  apareceu     ") + code;
+        for (const QString &code : f.disappeared)
+            lines << QStringLiteral("  desapareceu  ") + code;
+        for (const FileComparison::Change &c : f.changes)
+            lines << QStringLiteral("  %1 %2: %3 -> %4 (%5)")
+                         .arg(c.code, c.column, formatCents(c.before), formatCents(c.after),
+                              formatDifference(c.after - c.before));
+        if (f.appeared.isEmpty() && f.disappeared.isEmpty() && f.changes.isEmpty())
+            lines << QStringLiteral("  sem alterações");
+        lines << QStringLiteral("  total: %1 -> %2 (%3)")
+                     .arg(formatCents(f.totalBefore), formatCents(f.totalAfter),
+                          formatDifference(f.totalAfter - f.totalBefore));
+    }
+    return lines;
+}
