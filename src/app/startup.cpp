@@ -77,8 +77,18 @@ int runApplication(const QStringList &launchArgs, const InstallationConfig &conf
     TfrmPrincipalSIOPS2017 mainWindow(launchArgs);
     mainWindow.setProgramFiles(config.programFolder(), QCoreApplication::applicationFilePath());
     mainWindow.setClientSource([&dm] { return readClient(*dm); });
-    mainWindow.setBimonthlyWindowFactory([&dm](QWidget *parent) { return new TfrmGerarBimestral(*dm, parent); });
-    mainWindow.setAnnualWindowFactory([&dm](QWidget *parent) { return new TfrmGerarAnual(*dm, parent); });
+    // The suite's user (launch argument 2) is who a run's lock names.
+    const QString suiteUser = launchArgs.value(1);
+    mainWindow.setBimonthlyWindowFactory([&dm, suiteUser](QWidget *parent) {
+        auto *window = new TfrmGerarBimestral(*dm, parent);
+        window->setSuiteUser(suiteUser);
+        return window;
+    });
+    mainWindow.setAnnualWindowFactory([&dm, suiteUser](QWidget *parent) {
+        auto *window = new TfrmGerarAnual(*dm, parent);
+        window->setSuiteUser(suiteUser);
+        return window;
+    });
     mainWindow.setFundingSourceDialog([&dm](QWidget *parent) {
         userAction([&] {
             TFrmVinculo dialog(dm->Conexao(), parent);

@@ -14,7 +14,7 @@
 #include "cli/bimestral.h"
 #include "config/ini_file.h"
 #include "errors/app_error.h"
-#include "generation/run_files.h"
+#include "killed_publish.h"
 #include "generation/ui/bimonthly_report.h"
 #include "generation/ui/error_report.h"
 #include "generation/ui/erros_window.h"
@@ -481,18 +481,22 @@ TEST_F(GerarBimestral, CancelledSearchFromTheEntityFieldKeepsTheName)
     EXPECT_EQ(w->lblNome->text(), QStringLiteral("Antiga"));
 }
 
-// A run killed while it replaced its files is told when the window opens.
-TEST_F(GerarBimestral, ALeftJournalIsToldWhenTheWindowOpens)
+// A run killed while it replaced its files is rolled back when the window
+// opens, and the window says so.
+TEST_F(GerarBimestral, ALeftJournalIsRolledBackWhenTheWindowOpens)
 {
-    const QString journal = RunFiles::journalPath(inst().folderD());
-    writeBytes(journal, "Geração de 12/12/2026 17:45:03\r\nana no computador PREFEITURA-01\r\n");
+    const QString first = inst().folderD() + QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML");
+    const QString second = inst().folderD() + QStringLiteral("IMPORTAR_RECEITA_SIOPS_BIM.XML");
+    writeBytes(first, "anterior 1");
+    writeBytes(second, "anterior 2");
+    leaveKilledPublish(inst().folderD(), first, second);
     MessageRecorder messages;
     const auto w = openWindow();
-    QFile::remove(journal);
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_TRUE(messages.last().text.startsWith(
-        QStringLiteral("A geração de 12/12/2026 17:45:03 foi interrompida enquanto substituía os arquivos")))
-        << qPrintable(messages.last().text);
+    EXPECT_EQ(messages.last().text, kRolledBackText);
+    EXPECT_EQ(readAll(first), QByteArray("anterior 1"));
+    EXPECT_EQ(readAll(second), QByteArray("anterior 2"));
+    EXPECT_FALSE(QFile::exists(PublishJournal::path(inst().folderD())));
 }
 
 TEST_F(GerarBimestral, TheBimesterIsChosenWithTheMouseOnly)

@@ -4,6 +4,7 @@
 // byte and no temporary file; a run that ends replaces them all.
 
 #include "file_bytes.h"
+#include "killed_publish.h"
 #include "run_fixture.h"
 
 #include "generation/run_files.h"
@@ -189,20 +190,31 @@ TEST_F(PublishedSet, ASecondRunIsRefusedWhileOneHoldsTheInstallation)
     EXPECT_EQ(snapshot(inst()), before);
 }
 
-// A journal left by a run killed during its renames is told at the next
-// run's start, and that run's end removes it.
-TEST_F(PublishedSet, ALeftJournalIsToldUntilARunEnds)
+// A run killed during its renames left the revenue files mixed; the next
+// run (expenses only) rolls them back before anything else, says so, and
+// leaves the revenue files the earlier run's, whole.
+TEST_F(PublishedSet, AKilledPublishIsRolledBackAtTheNextRunsStart)
 {
-    const QString journal = RunFiles::journalPath(inst().folderD());
-    writeBytes(journal, "Geração de 12/12/2026 17:45:03\r\nana no computador PREFEITURA-01\r\n/x/A.IMPT\r\n");
+    placeEarlierSet(suffix);
+    const QString value = valueFilePath(Section::Receita, inst().output, QStringLiteral("431234"), suffix);
+    const QString table = inst().folderD() + importBimesterFileName(Section::Receita);
+    const QByteArray earlierValue = fileBytes(value);
+    const QByteArray earlierTable = fileBytes(table);
+    leaveKilledPublish(inst().folderD(), value, table);
+
     RunRecorder user;
     BimonthlyRun run(*inst().dm, user);
-    ASSERT_EQ(run.run(params()), RunOutcome::Success);
+    BimonthlyParams p = params(kSixth);
+    p.revenue = false;
+    ASSERT_EQ(run.run(p), RunOutcome::Success);
     ASSERT_GE(user.messages.size(), 1);
-    EXPECT_EQ(user.messages[0].text,
-              QStringLiteral("A geração de 12/12/2026 17:45:03 foi interrompida enquanto substituía os arquivos: "
-                             "alguns podem ser dessa geração e outros da anterior. Gere os arquivos novamente."));
-    EXPECT_FALSE(QFile::exists(journal));
+    EXPECT_EQ(user.messages[0].text, kRolledBackText);
+    EXPECT_EQ(fileBytes(value), earlierValue);
+    EXPECT_EQ(fileBytes(table), earlierTable);
+    EXPECT_FALSE(PublishJournal::read(inst().folderD()));
+    for (const QString &folder : {inst().folderD(), inst().output})
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(isRunLeftover(name)) << qPrintable(name);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "cli/diagnostico.h"
 #include "config/ini_file.h"
 #include "db/data_module.h"
-#include "generation/run_files.h"
+#include "killed_publish.h"
 #include "generation/run_lock.h"
 
 #include <QProcess>
@@ -101,16 +101,22 @@ const Case kCases[] = {
          EXPECT_FALSE(QFile::exists(s.parameterFile()));
          EXPECT_EQ(QDir(s.output).entryList(QDir::Files | QDir::Hidden), QStringList());
      }},
-    {"DiagnosticoTellsOfAnInterruptedReplacement", "diagnostico",
+    {"DiagnosticoRollsBackAnInterruptedReplacement", "diagnostico",
      [](Scene &s) {
-         const QString journal = RunFiles::journalPath(InstallationConfig(s.root).RetornaPasta(QStringLiteral("D")));
-         writeBytes(journal, "Geração de 12/12/2026 17:45:03\r\nana no computador PREFEITURA-01\r\n");
-         s.restore = [journal] { QFile::remove(journal); };
+         const QString d = InstallationConfig(s.root).RetornaPasta(QStringLiteral("D"));
+         writeBytes(d + QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML"), "anterior 1");
+         writeBytes(d + QStringLiteral("IMPORTAR_RECEITA_SIOPS_BIM.XML"), "anterior 2");
+         leaveKilledPublish(d, d + QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML"),
+                            d + QStringLiteral("IMPORTAR_RECEITA_SIOPS_BIM.XML"));
          return QStringList();
      },
-     0, {}, {QStringLiteral("Atenção: A geração de 12/12/2026 17:45:03 foi interrompida enquanto substituía os "
-                            "arquivos")},
-     {}, {}},
+     0, {}, {QStringLiteral("Atenção: ") + kRolledBackText}, {},
+     [](const Scene &s) {
+         const QString d = InstallationConfig(s.root).RetornaPasta(QStringLiteral("D"));
+         EXPECT_EQ(readAll(d + QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML")), QByteArray("anterior 1"));
+         EXPECT_EQ(readAll(d + QStringLiteral("IMPORTAR_RECEITA_SIOPS_BIM.XML")), QByteArray("anterior 2"));
+         EXPECT_FALSE(QFile::exists(PublishJournal::path(d)));
+     }},
     {"DiagnosticoSaysTheDatabaseIsInUse", "diagnostico",
      [](Scene &s) {
          // Another program holds the database, as the window program of the
