@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QPlainTextEdit>
@@ -479,6 +480,32 @@ TEST_F(GerarBimestral, CancelledSearchFromTheEntityFieldKeepsTheName)
     QTest::mouseClick(w->btnEntidade, Qt::LeftButton);
     EXPECT_EQ(w->edEmpresa->text(), QStringLiteral("7"));
     EXPECT_EQ(w->lblNome->text(), QStringLiteral("Antiga"));
+}
+
+// The window's run releases the installation once its files are published:
+// siops-gerar started while the success message is still open runs.
+TEST_F(GerarBimestral, ASecondRunIsAcceptedWhileTheSuccessMessageIsOpen)
+{
+    const auto w = openWindow();
+    fill(*w, 1);
+    QString shown;
+    int second = -1;
+    QString out, err;
+    onNextModal([&](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            shown = box->text();
+        QTextStream outStream(&out), errStream(&err);
+        const InstallationConfig config(inst().root);
+        CliContext context{config,
+                           {"--bimestre", "2", "--municipio", "431234", "--versao", "1.3.0", "--saida", inst().output},
+                           outStream,
+                           errStream};
+        second = bimestral(context);
+        modal->close();
+    });
+    w->btnGeraArq->click();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Arquivos Gerados Com Sucesso!"))) << qPrintable(shown);
+    EXPECT_EQ(second, 0) << qPrintable(err);
 }
 
 // A run killed while it replaced its files is rolled back when the window

@@ -7,7 +7,9 @@
 #include "killed_publish.h"
 #include "run_fixture.h"
 
+#include "generation/publish_journal.h"
 #include "generation/run_files.h"
+#include "files/atomic_file_platform.h"
 #include "generation/run_lock.h"
 #include "generation/value_file.h"
 
@@ -188,6 +190,79 @@ TEST_F(PublishedSet, ASecondRunIsRefusedWhileOneHoldsTheInstallation)
     EXPECT_TRUE(user.statuses.isEmpty());
     expectFinalStep(user);
     EXPECT_EQ(snapshot(inst()), before);
+}
+
+// The run's own lock stands for its whole body (a second run is refused at
+// every section) and goes once the set is published, before the success
+// message: a second run may start while that message waits.
+TEST_F(PublishedSet, TheLockStandsForTheBodyAndGoesBeforeTheLastMessage)
+{
+    QVector<RunLock::State> during;
+    QVector<RunLock::State> atMessages;
+    RunRecorder user;
+    user.onEntry = [&](const QString &) { during << RunLock(inst().folderD(), QStringLiteral("rui")).state(); };
+    user.onMessage = [&](const QString &) { atMessages << RunLock(inst().folderD(), QStringLiteral("rui")).state(); };
+    BimonthlyRun run(*inst().dm, user);
+    ASSERT_EQ(run.run(params(kSixth)), RunOutcome::Success);
+    EXPECT_EQ(during, QVector<RunLock::State>(6, RunLock::State::Busy));
+    EXPECT_EQ(atMessages, QVector<RunLock::State>{RunLock::State::Held});
+}
+
+#ifndef Q_OS_WIN
+int failingOutputSync(const QString &folder)
+{
+    return folder.endsWith(QStringLiteral("/saida")) || folder.contains(QStringLiteral("/saida/")) ? EIO : 0;
+}
+#endif
+
+// A value file whose name is too long for the file system, and a folder
+// sync the disk does not confirm after the renames: the first changes
+// nothing and says so; the second never says that nothing was replaced, and
+// the next run completes the set and says so.
+TEST_F(PublishedSet, APublishThatFailsSaysWhatBecameOfTheSet)
+{
+    placeEarlierSet(suffix);
+    const QMap<QString, QByteArray> before = snapshot(inst());
+    {
+        RunRecorder user;
+        BimonthlyRun run(*inst().dm, user);
+        BimonthlyParams p = params(kSixth);
+        p.version = QStringLiteral("1.") + QString(250, QLatin1Char('3'));
+        EXPECT_EQ(run.run(p), RunOutcome::ValueFileFailed);
+        ASSERT_FALSE(user.messages.isEmpty());
+        const QString said = user.messages.last().text;
+        EXPECT_TRUE(said.contains(QStringLiteral("o nome do arquivo é longo demais"))) << qPrintable(said);
+        EXPECT_TRUE(said.endsWith(kNothingReplaced)) << qPrintable(said);
+        QMap<QString, QByteArray> after = snapshot(inst());
+        after.remove(inst().parameterFile());
+        QMap<QString, QByteArray> expected = before;
+        expected.remove(inst().parameterFile());
+        EXPECT_EQ(after, expected);
+    }
+#ifndef Q_OS_WIN
+    QDir().mkpath(inst().output);
+    ASSERT_TRUE(inst().output.contains(QStringLiteral("/saida"))) << qPrintable(inst().output);
+    const auto real = atomic_file_detail::folderSyncCall;
+    atomic_file_detail::folderSyncCall = failingOutputSync;
+    RunRecorder user;
+    BimonthlyRun run(*inst().dm, user);
+    EXPECT_EQ(run.run(params(kSixth)), RunOutcome::ValueFileFailed);
+    atomic_file_detail::folderSyncCall = real;
+    ASSERT_FALSE(user.messages.isEmpty());
+    const QString said = user.messages.last().text;
+    EXPECT_TRUE(said.contains(QStringLiteral("o disco não confirmou a gravação da pasta"))) << qPrintable(said);
+    EXPECT_FALSE(said.contains(kNothingReplaced)) << qPrintable(said);
+    EXPECT_TRUE(user.notPublished.isEmpty());
+    EXPECT_TRUE(PublishJournal::read(inst().folderD()));
+
+    RunRecorder next;
+    BimonthlyRun again(*inst().dm, next);
+    ASSERT_EQ(again.run(params(kSixth)), RunOutcome::Success);
+    ASSERT_FALSE(next.messages.isEmpty());
+    EXPECT_TRUE(next.messages[0].text.contains(QStringLiteral("A substituição foi concluída agora")))
+        << qPrintable(next.messages[0].text);
+    EXPECT_FALSE(PublishJournal::read(inst().folderD()));
+#endif
 }
 
 // A run killed during its renames left the revenue files mixed; the next
