@@ -63,10 +63,13 @@ QString catalogueState(const QString &path, bool &ok)
     if (!QFileInfo(path).isFile())
         return QStringLiteral("ausente");
     try {
-        const MemTable table = loadDataPacket(path);
-        for (const char *column : {"TIPO", "CODIGO", "DESCRICAO", "CHAVE", "TAG"})
-            if (table.fieldIndex(QString::fromLatin1(column)) < 0)
-                return QStringLiteral("inválido: falta a coluna %1").arg(QString::fromLatin1(column));
+        const QStringList columns{"TIPO", "CODIGO", "DESCRICAO", "CHAVE", "TAG"};
+        const MemTable table = loadDataPacket(path, columns);
+        for (const QString &column : columns)
+            if (table.fieldIndex(column) < 0)
+                return QStringLiteral("inválido: falta a coluna %1").arg(column);
+        if (table.rowCount() == 0)
+            return QStringLiteral("inválido: o catálogo não tem nenhuma linha");
         ok = true;
         return QStringLiteral("%1 linhas").arg(table.rowCount());
     } catch (const std::exception &e) {
