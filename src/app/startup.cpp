@@ -66,7 +66,8 @@ int runApplication(const QStringList &launchArgs, const InstallationConfig &conf
         dm.emplace(config);
     } catch (const FatalStartupError &fatal) {
         showMessage(nullptr, QStringLiteral("Erro na Base de Dados"),
-                    fatal.clientLibraryFailed() ? fatal.cause() : fatal.text(), MessageIcon::Error);
+                    fatal.clientLibraryFailed() ? fatal.cause() : fatal.busy() ? fatal.busyText() : fatal.text(),
+                    MessageIcon::Error);
         return 1;
     } catch (const std::exception &error) {
         // Without its data module the program cannot go on: translate and end.

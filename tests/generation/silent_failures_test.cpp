@@ -139,6 +139,29 @@ const Case kCases[] = {
      },
      1, {}, {QStringLiteral("ZOPA2017.FDB - o arquivo existe e está em uso por outro programa")},
      {QStringLiteral("ZOPA2017.FDB - não encontrado")}, {}},
+    {"BusyLocalInstallationIsBusyNotMissing", "bimestral",
+     [](Scene &s) {
+         // The window program of a local installation holds the database
+         // through the embedded engine, as isql-fb does here.
+         auto isql = std::make_shared<QProcess>();
+         isql->start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"),
+                                                 QStringLiteral("KDTZOPA8"), currentDatabase(s.root)});
+         if (!isql->waitForStarted(5000)) {
+             s.skip = QStringLiteral("isql-fb is not installed");
+             return QStringList();
+         }
+         isql->write("SELECT 1 FROM RDB$DATABASE;\n");
+         isql->waitForReadyRead(10000);
+         s.held = isql;
+         s.restore = [isql] {
+             isql->closeWriteChannel();
+             isql->waitForFinished(5000);
+         };
+         return runArgs(s);
+     },
+     5, {QStringLiteral("ZOPA2017.FDB\" está aberta em outro programa (isql-fb (processo ")}, {},
+     {QStringLiteral("não encontrada"), kSuccess},
+     [](const Scene &s) { EXPECT_EQ(QDir(s.output).entryList(QDir::Files | QDir::Hidden), QStringList()); }},
     {"DiagnosticoSaysATruncatedDatabaseIsDamaged", "diagnostico",
      [](Scene &s) {
          const QString data = s.scratch.filePath(QStringLiteral("dados/"));
