@@ -153,7 +153,7 @@ void moveOver(const QString &from, const QString &to, const QString &shown)
 void replace(const QString &temp, const QString &target, const QString &shown)
 {
     try {
-        moveOver(temp, target, shown);
+        atomic_file_detail::moveOver(temp, target, shown);
     } catch (...) {
         QFile::remove(temp);
         throw;

@@ -19,6 +19,10 @@
 #include <functional>
 #include <iostream>
 
+#ifdef Q_OS_WIN
+#include <QElapsedTimer>
+#include <windows.h>
+#endif
 #ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -261,6 +265,39 @@ TEST(RunFiles, AFailedPublishLeavesTheEarlierSetWhole)
         EXPECT_EQ(s.snapshot(), s.earlier);
         EXPECT_FALSE(PublishJournal::read(s.d));
     }
+}
+
+// On Windows a program that holds a file open without letting it be moved
+// (the SIOPS collector, an editor) blocks its replacement: the writer waits a
+// moment, as antivirus programs let go soon, then puts every earlier file
+// back and names the file and the cause.
+TEST(RunFiles, AFileHeldOpenIsWaitedForThenTheSetIsRolledBack)
+{
+#ifndef Q_OS_WIN
+    GTEST_SKIP() << "only Windows keeps a file held open from being replaced";
+#else
+    TwoSets s;
+    RunFiles files(s.d);
+    s.stage(files);
+    const HANDLE held = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(s.a).utf16()),
+                                    GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        files.publish(QStringLiteral("ana no computador PREFEITURA-01"));
+        ADD_FAILURE() << "published over a file held open";
+    } catch (const FileWriteError &e) {
+        EXPECT_EQ(e.cause(), WriteCause::HeldOpen) << qPrintable(e.text());
+        EXPECT_EQ(e.text(), QStringLiteral("Não foi possível gravar o arquivo \"%1\": está aberto em outro programa; "
+                                           "feche-o e gere os arquivos novamente.")
+                                .arg(QDir::toNativeSeparators(s.a)));
+    }
+    EXPECT_GE(waited.elapsed(), 2000);
+    CloseHandle(held);
+    EXPECT_EQ(s.snapshot(), s.earlier);
+    EXPECT_FALSE(PublishJournal::read(s.d));
+#endif
 }
 
 #ifndef Q_OS_WIN
