@@ -22,9 +22,10 @@ namespace {
 // No real catalogue or import table comes near these.
 constexpr qint64 kMaximumFileBytes = 256LL * 1024 * 1024;
 // A row's cells beyond the values the file gives cost memory without bytes
-// in the file: at most one cell per byte of file (a cell costs a few dozen
-// bytes), at least kMinimumCells.
-constexpr qint64 kCellsPerByte = 1;
+// in the file: at most one cell per four bytes of file (a cell costs a few
+// dozen bytes; the shortest value, ` A=""`, takes five), at least
+// kMinimumCells.
+constexpr qint64 kBytesPerCell = 4;
 constexpr qint64 kMinimumCells = 1 << 16;
 
 // A control character (NUL included) in a text value: the value files and
@@ -142,7 +143,7 @@ MemTable parseDataPacket(const QByteArray &bytes, const QString &name, const QSt
     // many more cells than it has bytes.
     using SparseRow = QVector<QPair<int, QVariant>>;
     QVector<SparseRow> rows;
-    const qint64 cellLimit = std::max<qint64>(qint64(bytes.size()) * kCellsPerByte, kMinimumCells);
+    const qint64 cellLimit = std::max<qint64>(qint64(bytes.size()) / kBytesPerCell, kMinimumCells);
     bool sawFields = false, sawRowData = false, first = true;
 
     for (;;) {

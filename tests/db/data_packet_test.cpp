@@ -354,12 +354,12 @@ TEST(DataPacket, HostileShapesAreReadInLinearTimeOrRefused)
 TEST(DataPacket, AnOrdinaryLargePacketLoads)
 {
     QByteArray rows;
-    for (int i = 0; i < 30000; ++i)
+    for (int i = 0; i < 40000; ++i)
         rows += "<ROW CODIGO=\"" + QByteArray::number(1000000000 + i) + "\" DESCRICAO=\"Linha " + QByteArray::number(i)
             + "\"/>";
     const MemTable t = parseDataPacket(packet("<?xml version=\"1.0\"?>", rows), QStringLiteral("grande.xml"));
-    EXPECT_EQ(t.rowCount(), 30000);
-    EXPECT_EQ(t.text(29999, QStringLiteral("DESCRICAO")), QStringLiteral("Linha 29999"));
+    EXPECT_EQ(t.rowCount(), 40000);
+    EXPECT_EQ(t.text(39999, QStringLiteral("DESCRICAO")), QStringLiteral("Linha 39999"));
 }
 
 #ifndef Q_OS_WIN
