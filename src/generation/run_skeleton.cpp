@@ -89,7 +89,10 @@ void WaitWindowGuard::hide()
     m_user.hideWait();
 }
 
-RunSkeleton::RunSkeleton(Tdm &dm, RunUser &user) : m_dm(dm), m_user(user) {}
+RunSkeleton::RunSkeleton(Tdm &dm, RunUser &user)
+    : m_dm(dm), m_shown(user, [this] { m_lock.reset(); }), m_user(m_shown)
+{
+}
 
 RunSkeleton::~RunSkeleton() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import_merge.h"
+#include "lock_releasing_user.h"
 #include "import_tables.h"
 #include "merge_support.h"
 #include "db/fb_connection.h"
@@ -115,6 +116,10 @@ public:
     RunSkeleton(Tdm &dm, RunUser &user);
     ~RunSkeleton();
 
+    // The user a run's body talks to: the given one, with the installation's
+    // lock released before any message (see LockReleasingUser).
+    RunUser &user() { return m_shown; }
+
     // runStarted, the installation's lock (a run that cannot take it ends as
     // Busy after its message, or ValueFileFailed when the lock file cannot be
     // written), the completion or rollback of a set a killed run left (told
@@ -199,7 +204,8 @@ private:
     int reconcile(const SectionPlan &plan, const SectionFile &file, const MemTable &catalogue, const MemTable &result);
 
     Tdm &m_dm;
-    RunUser &m_user;
+    LockReleasingUser m_shown;
+    RunUser &m_user;   // m_shown
     int m_totalMaximum = 0;
     int m_totalPosition = 0;
     bool m_verifyOnly = false;

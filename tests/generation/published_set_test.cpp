@@ -193,19 +193,41 @@ TEST_F(PublishedSet, ASecondRunIsRefusedWhileOneHoldsTheInstallation)
 }
 
 // The run's own lock stands for its whole body (a second run is refused at
-// every section) and goes once the set is published, before the success
-// message: a second run may start while that message waits.
+// every section) and goes before the message that ends the run, whichever it
+// is (the success, a refusal, a missing catalogue): a second run may start
+// while that message waits.
 TEST_F(PublishedSet, TheLockStandsForTheBodyAndGoesBeforeTheLastMessage)
 {
-    QVector<RunLock::State> during;
-    QVector<RunLock::State> atMessages;
-    RunRecorder user;
-    user.onEntry = [&](const QString &) { during << RunLock(inst().folderD(), QStringLiteral("rui")).state(); };
-    user.onMessage = [&](const QString &) { atMessages << RunLock(inst().folderD(), QStringLiteral("rui")).state(); };
-    BimonthlyRun run(*inst().dm, user);
-    ASSERT_EQ(run.run(params(kSixth)), RunOutcome::Success);
-    EXPECT_EQ(during, QVector<RunLock::State>(6, RunLock::State::Busy));
-    EXPECT_EQ(atMessages, QVector<RunLock::State>{RunLock::State::Held});
+    struct Ending {
+        const char *name;
+        std::function<void(BimonthlyParams &)> arrange;
+        std::function<void()> restore;
+        RunOutcome outcome;
+        int sections;   // status entries opened before the end
+    };
+    const QString catalogue = inst().catalogueFolder() + kCatalogue;
+    const Ending endings[] = {
+        {"Success", [](BimonthlyParams &) {}, {}, RunOutcome::Success, 6},
+        {"Refusal", [](BimonthlyParams &p) { p.entity = QStringLiteral("999"); }, {}, RunOutcome::Refused, 0},
+        {"MissingCatalogue", [&](BimonthlyParams &) { QFile::rename(catalogue, catalogue + ".fora"); },
+         [&] { QFile::rename(catalogue + ".fora", catalogue); }, RunOutcome::CatalogueMissing, 4},
+    };
+    for (const Ending &e : endings) {
+        SCOPED_TRACE(e.name);
+        QVector<RunLock::State> during;
+        QVector<RunLock::State> atMessages;
+        RunRecorder user;
+        user.onEntry = [&](const QString &) { during << RunLock(inst().folderD(), QStringLiteral("rui")).state(); };
+        user.onMessage = [&](const QString &) { atMessages << RunLock(inst().folderD(), QStringLiteral("rui")).state(); };
+        BimonthlyParams p = params(kSixth);
+        e.arrange(p);
+        BimonthlyRun run(*inst().dm, user);
+        EXPECT_EQ(run.run(p), e.outcome);
+        if (e.restore)
+            e.restore();
+        EXPECT_EQ(during, QVector<RunLock::State>(e.sections, RunLock::State::Busy));
+        EXPECT_EQ(atMessages, QVector<RunLock::State>{RunLock::State::Held});
+    }
 }
 
 #ifndef Q_OS_WIN

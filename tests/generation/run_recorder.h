@@ -37,7 +37,8 @@ public:
     // Called as each status entry opens: a test throws here to stop the run
     // at that point.
     std::function<void(const QString &caption)> onEntry;
-    // Called as each message or warning is shown, while it would wait.
+    // Called as each message, warning or missing-catalogue message is shown,
+    // while it would wait.
     std::function<void(const QString &text)> onMessage;
     QStringList statusTexts;
     int started = 0;
@@ -77,7 +78,12 @@ public:
         if (onMessage)
             onMessage(text);
     }
-    void catalogueMissing(const QString &text) override { messages.push_back({"catalogue", text, FocusField::None}); }
+    void catalogueMissing(const QString &text) override
+    {
+        messages.push_back({"catalogue", text, FocusField::None});
+        if (onMessage)
+            onMessage(text);
+    }
     void valueFileWarning(const QString &text) override
     {
         messages.push_back({"warning", text, FocusField::None});
