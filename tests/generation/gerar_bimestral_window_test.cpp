@@ -15,6 +15,7 @@
 #include "config/ini_file.h"
 #include "errors/app_error.h"
 #include "killed_publish.h"
+#include "files/atomic_file_platform.h"
 #include "generation/ui/bimonthly_report.h"
 #include "generation/ui/error_report.h"
 #include "generation/ui/erros_window.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSysInfo>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QPlainTextEdit>
@@ -506,6 +508,37 @@ TEST_F(GerarBimestral, ASecondRunIsAcceptedWhileTheSuccessMessageIsOpen)
     w->btnGeraArq->click();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Arquivos Gerados Com Sucesso!"))) << qPrintable(shown);
     EXPECT_EQ(second, 0) << qPrintable(err);
+}
+
+#ifndef Q_OS_WIN
+int failingSyncOutsideD(const QString &folder)
+{
+    return folder.contains(QStringLiteral("/saida")) ? EIO : 0;
+}
+#endif
+
+// The window's run names the suite's user (launch argument 2), not the
+// system's login: the journal an unconfirmed publish leaves says who.
+TEST_F(GerarBimestral, TheRunNamesTheSuitesUser)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the folder sync is replaced on POSIX only";
+#else
+    const auto w = openWindow();
+    w->setSuiteUser(QStringLiteral("MARIA"));
+    fill(*w, 1);
+    const auto real = atomic_file_detail::folderSyncCall;
+    atomic_file_detail::folderSyncCall = failingSyncOutsideD;
+    {
+        MessageRecorder messages;
+        w->btnGeraArq->click();
+    }
+    atomic_file_detail::folderSyncCall = real;
+    const auto journal = PublishJournal::read(inst().folderD());
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(journal->who, QStringLiteral("MARIA no computador %1").arg(QSysInfo::machineHostName()));
+    EXPECT_EQ(recoverPublish(inst().folderD()).result, PublishRecovery::Result::Completed);
+#endif
 }
 
 // A run killed while it replaced its files is rolled back when the window

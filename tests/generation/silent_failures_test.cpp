@@ -101,6 +101,18 @@ const Case kCases[] = {
          EXPECT_FALSE(QFile::exists(s.parameterFile()));
          EXPECT_EQ(QDir(s.output).entryList(QDir::Files | QDir::Hidden), QStringList());
      }},
+    {"DiagnosticoTellsOfAHeldLock", "diagnostico",
+     [](Scene &s) {
+         const QString d = InstallationConfig(s.root).RetornaPasta(QStringLiteral("D"));
+         auto lock = std::make_shared<RunLock>(d, QStringLiteral("ana no computador PREFEITURA-01"));
+         s.held = lock;
+         if (!lock->held())
+             s.skip = QStringLiteral("the lock could not be taken for the case");
+         return QStringList();
+     },
+     0, {}, {QStringLiteral("Trava: Outra geração de arquivos está em andamento nesta instalação, iniciada por ana no "
+                            "computador PREFEITURA-01 em ")},
+     {}, {}},
     {"DiagnosticoRollsBackAnInterruptedReplacement", "diagnostico",
      [](Scene &s) {
          const QString d = InstallationConfig(s.root).RetornaPasta(QStringLiteral("D"));
