@@ -90,6 +90,20 @@ const Stop kStops[] = {
          QFile::rename(inst.catalogueFolder() + kCatalogue + ".fora", inst.catalogueFolder() + kCatalogue);
      },
      RunOutcome::CatalogueMissing, false, "Nenhum arquivo foi substituído", true},
+    // A catalogue without rows once passed for a section with nothing to
+    // declare and removed the earlier run's value file.
+    {"LaterCatalogueWithoutRows",
+     [](Installation &inst, RunRecorder &, const QString &) {
+         const QString path = inst.catalogueFolder() + kCatalogue;
+         const QByteArray bytes = fileBytes(path);
+         QFile::rename(path, path + ".fora");
+         writeBytes(path, bytes.left(bytes.indexOf("<ROWDATA")) + "<ROWDATA></ROWDATA></DATAPACKET>");
+     },
+     [](Installation &inst) {
+         QFile::remove(inst.catalogueFolder() + kCatalogue);
+         QFile::rename(inst.catalogueFolder() + kCatalogue + ".fora", inst.catalogueFolder() + kCatalogue);
+     },
+     RunOutcome::Success, true, "o catálogo não tem nenhuma linha", true},
     // One case per file of the set: a folder where the file should go.
     {"FileThatCannotBeWritten",
      [](Installation &, RunRecorder &, const QString &target) {
