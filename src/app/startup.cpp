@@ -66,7 +66,8 @@ int runApplication(const QStringList &launchArgs, const InstallationConfig &conf
         dm.emplace(config);
     } catch (const FatalStartupError &fatal) {
         showMessage(nullptr, QStringLiteral("Erro na Base de Dados"),
-                    fatal.clientLibraryFailed() ? fatal.cause() : fatal.text(), MessageIcon::Error);
+                    fatal.clientLibraryFailed() ? fatal.cause() : fatal.busy() ? fatal.busyText() : fatal.text(),
+                    MessageIcon::Error);
         return 1;
     } catch (const std::exception &error) {
         // Without its data module the program cannot go on: translate and end.
@@ -77,8 +78,18 @@ int runApplication(const QStringList &launchArgs, const InstallationConfig &conf
     TfrmPrincipalSIOPS2017 mainWindow(launchArgs);
     mainWindow.setProgramFiles(config.programFolder(), QCoreApplication::applicationFilePath());
     mainWindow.setClientSource([&dm] { return readClient(*dm); });
-    mainWindow.setBimonthlyWindowFactory([&dm](QWidget *parent) { return new TfrmGerarBimestral(*dm, parent); });
-    mainWindow.setAnnualWindowFactory([&dm](QWidget *parent) { return new TfrmGerarAnual(*dm, parent); });
+    // The suite's user (launch argument 2) is who a run's lock names.
+    const QString suiteUser = launchArgs.value(1);
+    mainWindow.setBimonthlyWindowFactory([&dm, suiteUser](QWidget *parent) {
+        auto *window = new TfrmGerarBimestral(*dm, parent);
+        window->setSuiteUser(suiteUser);
+        return window;
+    });
+    mainWindow.setAnnualWindowFactory([&dm, suiteUser](QWidget *parent) {
+        auto *window = new TfrmGerarAnual(*dm, parent);
+        window->setSuiteUser(suiteUser);
+        return window;
+    });
     mainWindow.setFundingSourceDialog([&dm](QWidget *parent) {
         userAction([&] {
             TFrmVinculo dialog(dm->Conexao(), parent);

@@ -3,7 +3,8 @@
 #include "db/data_module.h"
 #include "db/data_packet.h"
 #include "db/fb_connection.h"
-#include "generation/run_files.h"
+#include "generation/publish_journal.h"
+#include "generation/run_lock.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -62,10 +63,13 @@ QString catalogueState(const QString &path, bool &ok)
     if (!QFileInfo(path).isFile())
         return QStringLiteral("ausente");
     try {
-        const MemTable table = loadDataPacket(path);
-        for (const char *column : {"TIPO", "CODIGO", "DESCRICAO", "CHAVE", "TAG"})
-            if (table.fieldIndex(QString::fromLatin1(column)) < 0)
-                return QStringLiteral("inválido: falta a coluna %1").arg(QString::fromLatin1(column));
+        const QStringList columns{"TIPO", "CODIGO", "DESCRICAO", "CHAVE", "TAG"};
+        const MemTable table = loadDataPacket(path, columns);
+        for (const QString &column : columns)
+            if (table.fieldIndex(column) < 0)
+                return QStringLiteral("inválido: falta a coluna %1").arg(column);
+        if (table.rowCount() == 0)
+            return QStringLiteral("inválido: o catálogo não tem nenhuma linha");
         ok = true;
         return QStringLiteral("%1 linhas").arg(table.rowCount());
     } catch (const std::exception &e) {
@@ -143,10 +147,16 @@ int diagnostico(CliContext &context)
         if (i < kCurrentCatalogues && !ok)
             cataloguesOk = false;
     }
-    // A run killed while it replaced its files left a mixed set behind.
+    // A run killed while it replaced its files left a set to complete or
+    // roll back; a live run's lock is told with how to clear it.
     bool dOk = false;
     const QString d = folder(config, "D", &dOk);
-    if (const auto journal = dOk ? RunFiles::interrupted(d) : std::nullopt)
-        out << "Atenção: " << RunFiles::interruptedText(*journal) << "\n";
+    if (dOk) {
+        if (const auto holder = RunLock::holder(d))
+            out << "Trava: " << RunLock::heldText(*holder, d) << "\n";
+        const PublishRecovery recovery = recoverAtStart(d, RunLock::currentUser());
+        if (recovery.happened())
+            out << "Atenção: " << recovery.text(d) << "\n";
+    }
     return currentOk && cataloguesOk ? 0 : 1;
 }

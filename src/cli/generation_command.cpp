@@ -172,6 +172,12 @@ int runGeneration(CliContext &context, TerminalRunUser &user, const std::functio
     } catch (const FatalStartupError &e) {
         user.listFiles();
         user.listFindings(false);
+        // Another program holds a local installation's database: busy, so a
+        // scheduler may try again later.
+        if (e.busy()) {
+            context.err << TerminalRunUser::asLines(e.busyText()) << '\n';
+            return 5;
+        }
         context.err << TerminalRunUser::asLines(e.text()) << '\n';
         // The terminal adds what the window's message leaves out. The name as
         // configured, as diagnostico gives it: a server's is host/port:path,

@@ -1,5 +1,7 @@
 #include "data_module.h"
 
+#include "file_holder.h"
+
 #include "client_library.h"
 
 #include <QDir>
@@ -115,8 +117,17 @@ bool databaseOpens(const InstallationConfig &config, const QString &database)
     return databaseOpenFailure(config, database).isEmpty();
 }
 
-QString databaseOpenFailure(const InstallationConfig &config, const QString &database)
+QString FatalStartupError::busyText() const
 {
+    return QStringLiteral("A base de dados \"%1\" está aberta em outro programa%2: nesta instalação local ela só pode "
+                          "ser usada por um programa de cada vez. Feche esse programa e tente novamente.")
+        .arg(QDir::toNativeSeparators(m_database), m_holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(m_holder));
+}
+
+QString databaseOpenFailure(const InstallationConfig &config, const QString &database, bool *inUse)
+{
+    if (inUse)
+        *inUse = false;
     try {
         FbConnection test;
         test.open(DbLogin::fromConfig(config).connectionTo(database));
@@ -136,10 +147,13 @@ QString databaseOpenFailure(const InstallationConfig &config, const QString &dat
         case 335544323L: return QStringLiteral("o arquivo não é uma base de dados válida (danificado?)");
         case 335544344L:
             // One I/O code for several faults; the operation in its text tells them apart.
-            if (e.text().contains(QLatin1String("during \"lock\"")) || e.text().contains(QLatin1String("already opened")))
+            if (e.text().contains(QLatin1String("during \"lock\"")) || e.text().contains(QLatin1String("already opened"))) {
+                if (inUse)
+                    *inUse = true;
                 return QStringLiteral("o arquivo existe e está em uso por outro programa (o programa de janelas desta "
                                       "instalação, por exemplo): feche esse programa, ou use um servidor Firebird para "
                                       "que várias estações usem a base ao mesmo tempo");
+            }
             if (e.text().contains(QLatin1String("during \"read\"")))
                 return QStringLiteral("o arquivo está incompleto ou danificado (a leitura falhou)");
             return QStringLiteral("o arquivo não pôde ser aberto (sem permissão de acesso ou em uso por outro programa)");
@@ -184,6 +198,7 @@ void Tdm::ConexaoBeforeConnect(ConnectionParams &params)
         QString database;
         QString cause;
         bool clientLibrary = false;
+        bool inUse = false;
         try {
             database = m_config.RetornaPasta(QStringLiteral("B")) + QStringLiteral("ZOPA") + ano + QStringLiteral(".FDB");
             if (!QFileInfo(m_config.iniPath()).isFile()) {
@@ -193,12 +208,15 @@ void Tdm::ConexaoBeforeConnect(ConnectionParams &params)
                 cause = clientLibraryFailure(m_config);
                 clientLibrary = !cause.isEmpty();
                 if (!clientLibrary)
-                    cause = databaseOpenFailure(m_config, database);
+                    cause = databaseOpenFailure(m_config, database, &inUse);
             }
         } catch (const AppError &e) {
             cause = e.text();
         }
-        throw FatalStartupError(database, cause, clientLibrary);
+        FatalStartupError fatal(database, cause, clientLibrary);
+        if (inUse)
+            fatal.setBusy(programHoldingFile(database));
+        throw fatal;
     }
     params = DbLogin::fromConfig(m_config).connectionTo(m_config.RetornaPasta(QStringLiteral("B")) + QStringLiteral("ZOPA")
                                                          + ano + QStringLiteral(".FDB"));

@@ -26,10 +26,26 @@ public:
     const QString &cause() const { return m_cause; }
     bool clientLibraryFailed() const { return m_clientLibraryFailed; }
 
+    // The database is there but another program holds it (a local
+    // installation's embedded engine opens it for one program at a time):
+    // busy, never "não encontrada". holder names that program when the
+    // system tells.
+    bool busy() const { return m_busy; }
+    void setBusy(const QString &holder)
+    {
+        m_busy = true;
+        m_holder = holder;
+    }
+    // "A base de dados ... está aberta em outro programa ...", for the window
+    // and the terminal.
+    QString busyText() const;
+
 private:
     QString m_database;
     QString m_cause;
     bool m_clientLibraryFailed;
+    bool m_busy = false;
+    QString m_holder;
 };
 
 // Database login: keys Usuario_Banco / Senha_Banco of section ZOPA, overridden
@@ -51,7 +67,8 @@ bool databaseOpens(const InstallationConfig &config, const QString &database);
 // Why the database does not open with the installation's login, in
 // Portuguese ("o arquivo não existe", ...; the whole message when the client
 // library does not load); empty when it opens.
-QString databaseOpenFailure(const InstallationConfig &config, const QString &database);
+// inUse, when given, says whether the file exists and another program holds it.
+QString databaseOpenFailure(const InstallationConfig &config, const QString &database, bool *inUse = nullptr);
 // Why the client library of the installation (key DLL) does not load, in
 // Portuguese, naming the file and the key; empty when it loads (or a library
 // is already loaded in this process).

@@ -22,9 +22,26 @@ namespace {
 // No real catalogue or import table comes near these.
 constexpr qint64 kMaximumFileBytes = 256LL * 1024 * 1024;
 // A row's cells beyond the values the file gives cost memory without bytes
-// in the file: this many cells per byte of file, at least kMinimumCells.
-constexpr qint64 kCellsPerByte = 4;
+// in the file: at most one cell per four bytes of file (a cell costs a few
+// dozen bytes; the shortest value, ` A=""`, takes five), at least
+// kMinimumCells.
+constexpr qint64 kBytesPerCell = 4;
 constexpr qint64 kMinimumCells = 1 << 16;
+
+// A control character (NUL included) in a text value: the value files and
+// import tables would carry it, or silently drop it. A line break or tab
+// left in an attribute can only come from a character reference, written on
+// purpose (a description on two lines); readers of the values that go into
+// files refuse those too.
+int controlCharacter(const QString &value)
+{
+    for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0x7F)
+            return u;
+    }
+    return -1;
+}
 
 [[noreturn]] void fail(const QString &file, const QString &why)
 {
@@ -115,7 +132,7 @@ QString decodeBytes(const QByteArray &bytes)
 
 } // namespace
 
-MemTable parseDataPacket(const QByteArray &bytes, const QString &name)
+MemTable parseDataPacket(const QByteArray &bytes, const QString &name, const QStringList &onlyFields)
 {
     const QString text = decodeBytes(bytes);
     XmlScanner xml(text);
@@ -126,7 +143,7 @@ MemTable parseDataPacket(const QByteArray &bytes, const QString &name)
     // many more cells than it has bytes.
     using SparseRow = QVector<QPair<int, QVariant>>;
     QVector<SparseRow> rows;
-    const qint64 cellLimit = std::max<qint64>(qint64(bytes.size()) * kCellsPerByte, kMinimumCells);
+    const qint64 cellLimit = std::max<qint64>(qint64(bytes.size()) / kBytesPerCell, kMinimumCells);
     bool sawFields = false, sawRowData = false, first = true;
 
     for (;;) {
@@ -157,6 +174,9 @@ MemTable parseDataPacket(const QByteArray &bytes, const QString &name)
             }
             if (def.name.isEmpty())
                 fail(name, QStringLiteral("campo sem nome na lista de campos"));
+            // Columns the reader does not want are read past, not kept.
+            if (!onlyFields.isEmpty() && !onlyFields.contains(def.name, Qt::CaseInsensitive))
+                continue;
             def.type = typeFromToken(token);
             fields.push_back(def);
             // The view follows the name's characters, which stay put when the
@@ -189,6 +209,9 @@ MemTable parseDataPacket(const QByteArray &bytes, const QString &name)
                 if (!ok)
                     fail(name, QStringLiteral("valor inválido \"%1\" no campo %2 da linha %3")
                                    .arg(a.value, fields[field].name).arg(rows.size() + 1));
+                if (const int control = controlCharacter(a.value); control >= 0)
+                    fail(name, QStringLiteral("o campo %1 da linha %2 tem um caractere de controle (código %3)")
+                                   .arg(fields[field].name).arg(rows.size() + 1).arg(control));
             }
             rows.push_back(std::move(row));
         }
@@ -210,7 +233,7 @@ MemTable parseDataPacket(const QByteArray &bytes, const QString &name)
     return table;
 }
 
-MemTable loadDataPacket(const QString &path)
+MemTable loadDataPacket(const QString &path, const QStringList &onlyFields)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -242,7 +265,7 @@ MemTable loadDataPacket(const QString &path)
     }
     if (n < 0)
         fail(path, f.errorString());
-    return parseDataPacket(bytes, path);
+    return parseDataPacket(bytes, path, onlyFields);
 }
 
 QByteArray serializeDataPacket(const MemTable &table)

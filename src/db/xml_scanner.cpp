@@ -181,7 +181,13 @@ XmlScanner::Token XmlScanner::next()
             continue;
         }
         if (rest.startsWith(u"<!DOCTYPE")) {
-            if (m_rootSeen || (rest.indexOf(u'[') >= 0 && rest.indexOf(u'[') < rest.indexOf(u'>')))
+            // One declaration, looked at up to its own end: repeated ones
+            // would make every later search run over the rest of the file.
+            if (m_doctypeSeen)
+                return fail(QStringLiteral("mais de uma declaração DOCTYPE"));
+            m_doctypeSeen = true;
+            const qsizetype end = rest.indexOf(u'>');
+            if (m_rootSeen || (end >= 0 && rest.first(end).contains(u'[')))
                 return fail(QStringLiteral("declaração DOCTYPE não suportada"));
             if (!skipPast(u">"))
                 return fail(premature);

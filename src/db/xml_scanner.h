@@ -6,10 +6,11 @@
 #include <QVector>
 
 // A small, strict XML scanner for data packets: elements and attributes only.
-// Declarations, processing instructions, comments, CDATA, a DOCTYPE without
-// internal subset and text between elements are skipped. Well-formedness
+// Declarations, processing instructions, comments, CDATA, one DOCTYPE
+// without internal subset and text between elements are skipped. Well-formedness
 // faults (bad syntax, unknown entity, unbalanced or unclosed tags, duplicate
-// attributes, text outside the root, no root) end the scan with an error.
+// attributes, text outside the root, no root, a second DOCTYPE) end the scan
+// with an error. Time is linear in the text.
 // QXmlStreamReader does the same job several times slower, which shows on
 // catalogues of thousands of lines.
 class XmlScanner {
@@ -51,6 +52,7 @@ private:
     QVector<QStringView> m_open;
     bool m_pendingEnd = false;
     bool m_rootSeen = false;
+    bool m_doctypeSeen = false;
     QString m_error;
     int m_errorLine = 0;
     int m_errorColumn = 0;

@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStorageInfo>
 
 namespace {
 
 const QString kWritePrefix = QStringLiteral(".siops-");
 const QString kRunPrefix = QStringLiteral(".siops-run-");
+const QString kOldPrefix = QStringLiteral(".siops-run-antigo-");
 
 // The file that a write to path replaces: path itself, or the file at the
 // end of its chain of symbolic links, so that the link is kept. A chain that
@@ -84,6 +86,8 @@ QString FileWriteError::causeText(WriteCause cause, const QString &systemText)
     case WriteCause::NoSpace: return QStringLiteral("não há espaço livre no disco");
     case WriteCause::NoPermission: return QStringLiteral("sem permissão de gravação na pasta");
     case WriteCause::NameTooLong: return QStringLiteral("o nome do arquivo é longo demais");
+    case WriteCause::HeldOpen: return QStringLiteral("está aberto em outro programa; feche-o e gere os arquivos novamente");
+    case WriteCause::Protected: return QStringLiteral("está protegido contra alteração");
     case WriteCause::NotConfirmed:
         return QStringLiteral("o disco não confirmou a gravação da pasta (%1); confira o arquivo antes de usá-lo")
             .arg(systemText);
@@ -101,7 +105,7 @@ StagedFile stage(const QString &path, const QByteArray &bytes, const QString &pr
     if (QFileInfo(target).isDir())
         throw FileWriteError(path, WriteCause::TargetIsFolder);
     const QString folder = QFileInfo(target).absolutePath();
-    return {path, atomic_file_detail::writeTemporary(folder, prefix, target, bytes, path)};
+    return {path, atomic_file_detail::writeTemporary(folder, prefix, target, bytes, path), target};
 }
 
 } // namespace
@@ -113,7 +117,49 @@ StagedFile stageFile(const QString &path, const QByteArray &bytes)
 
 void publishStaged(const StagedFile &file)
 {
-    atomic_file_detail::replace(file.temp, replacedFile(file.target), file.target);
+    atomic_file_detail::replace(file.temp, file.replaced, file.target);
+}
+
+QString replacedFileOf(const QString &path)
+{
+    return replacedFile(path);
+}
+
+void checkReplaceable(const QString &replaced, const QString &shown)
+{
+    atomic_file_detail::checkReplaceable(replaced, shown);
+}
+
+QString oldFileName(const QString &replaced)
+{
+    const QDir folder = QFileInfo(replaced).absolutePath();
+    for (;;) {
+        const QString name = folder.filePath(kOldPrefix + QString::number(QRandomGenerator::global()->generate64(), 36));
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
+            return name;
+    }
+}
+
+void keepOld(const QString &replaced, const QString &old, bool moveAway, const QString &shown)
+{
+    atomic_file_detail::keepOld(replaced, old, moveAway, shown);
+}
+
+void moveOver(const QString &from, const QString &to, const QString &shown)
+{
+    atomic_file_detail::moveOver(from, to, shown);
+}
+
+void removeFile(const QString &path, const QString &shown)
+{
+    atomic_file_detail::removeFile(path, shown);
+}
+
+void syncFolder(const QString &folder, const QString &shown)
+{
+    const int error = atomic_file_detail::folderSyncCall(folder);
+    if (error != 0 && !atomic_file_detail::unsyncableFolder(error))
+        throw FileWriteError(shown, WriteCause::NotConfirmed, atomic_file_detail::errorText(error));
 }
 
 void discardStaged(const StagedFile &file)
@@ -125,6 +171,21 @@ void discardStaged(const StagedFile &file)
 bool isRunLeftover(const QString &fileName)
 {
     return fileName.startsWith(kRunPrefix) && fileName.size() > kRunPrefix.size();
+}
+
+bool createFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    const StagedFile file = stage(path, bytes, kWritePrefix);
+    // QFile::rename never replaces an existing file, and does it in one step
+    // where the system can.
+    if (!QFile::rename(file.temp, file.replaced)) {
+        discardStaged(file);
+        if (QFileInfo::exists(file.replaced))
+            return false;
+        throw FileWriteError(path, atomic_file_detail::inspect(file.replaced, bytes.size(), false));
+    }
+    syncFolder(QFileInfo(file.replaced).absolutePath(), path);
+    return true;
 }
 
 void writeFileAtomically(const QString &path, const QByteArray &bytes)

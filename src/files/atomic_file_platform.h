@@ -18,12 +18,26 @@ QString writeTemporary(const QString &folder, const QString &prefix, const QStri
 // (Windows). A failed sync after the rename throws WriteCause::NotConfirmed.
 void replace(const QString &temp, const QString &target, const QString &shown);
 
+// The steps of a reversible replacement, as atomic_file.h describes them.
+void checkReplaceable(const QString &replaced, const QString &shown);
+void keepOld(const QString &replaced, const QString &old, bool moveAway, const QString &shown);
+void moveOver(const QString &from, const QString &to, const QString &shown);
+void removeFile(const QString &path, const QString &shown);
+
+// The call that puts a folder's entries on the disk: 0 or the system's error
+// number. Tests replace it to make it fail.
+extern int (*folderSyncCall)(const QString &folder);
+#ifndef _WIN32
+// The rename of every step (POSIX): tests replace it to fail or stop at a
+// chosen rename.
+extern int (*renameCall)(const char *from, const char *to);
+#endif
+// An error that only says the folder's file system cannot sync a folder.
+bool unsyncableFolder(int error);
+QString errorText(int error);
+
 // The cause as the file system shows it after a failure, for errors whose
 // number does not say it clearly.
 WriteCause inspect(const QString &path, qint64 needed, bool permissionDenied);
-
-// Tests only: a non-zero value makes every folder sync fail with that
-// system error number.
-extern int injectedFolderSyncError;
 
 } // namespace atomic_file_detail

@@ -9,15 +9,48 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
 
 namespace atomic_file_detail {
 
-int injectedFolderSyncError = 0;
-
 namespace {
 
-WriteCause causeOf(int error, const QString &path, qint64 needed)
+int syncFolderNow(const QString &folder)
 {
+    // A folder this process cannot open it cannot sync either; the rename
+    // stands as the file system keeps it.
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return 0;
+    const int error = ::fsync(dir) == 0 ? 0 : errno;
+    ::close(dir);
+    return error;
+}
+
+// An immutable or append-only file: even root cannot rename or replace it.
+bool refusesChange(const QString &file)
+{
+#ifdef __linux__
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    const bool got = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    ::close(fd);
+    return got && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+#else
+    Q_UNUSED(file);
+    return false;
+#endif
+}
+
+WriteCause causeOf(int error, const QString &path, qint64 needed, const QString &file = {})
+{
+    if ((error == EPERM || error == EACCES) && !file.isEmpty() && refusesChange(file))
+        return WriteCause::Protected;
     switch (error) {
     case ENOSPC:
     case EDQUOT:
@@ -31,9 +64,9 @@ WriteCause causeOf(int error, const QString &path, qint64 needed)
     }
 }
 
-[[noreturn]] void fail(const QString &path, qint64 needed, int error)
+[[noreturn]] void fail(const QString &path, qint64 needed, int error, const QString &file = {})
 {
-    throw FileWriteError(path, causeOf(error, path, needed), QString::fromLocal8Bit(std::strerror(error)));
+    throw FileWriteError(path, causeOf(error, path, needed, file), errorText(error));
 }
 
 // The mode a new file gets from the process (0666 less the umask), or the
@@ -89,25 +122,68 @@ QString writeTemporary(const QString &folder, const QString &prefix, const QStri
     return QFile::decodeName(temp);
 }
 
+int (*folderSyncCall)(const QString &folder) = syncFolderNow;
+int (*renameCall)(const char *from, const char *to) = ::rename;
+
+bool unsyncableFolder(int error)
+{
+    return error == EINVAL;
+}
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 void replace(const QString &temp, const QString &target, const QString &shown)
 {
     const QByteArray from = QFile::encodeName(temp);
-    if (::rename(from.constData(), QFile::encodeName(target).constData()) != 0) {
+    if (renameCall(from.constData(), QFile::encodeName(target).constData()) != 0) {
         const int error = errno;
+        const qint64 size = QFileInfo(temp).size();
         ::unlink(from.constData());
-        fail(shown, QFileInfo(temp).size(), error);
+        fail(shown, size, error, target);
     }
-    // The rename reaches the disk with the folder's entry. File systems that
-    // cannot sync a folder say EINVAL; there is nothing more to do on them.
-    const int dir = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (dir < 0)
+    syncFolder(QFileInfo(target).absolutePath(), shown);
+}
+
+void checkReplaceable(const QString &replaced, const QString &shown)
+{
+    const QFileInfo info(replaced);
+    if (info.fileName().toUtf8().size() > NAME_MAX)
+        throw FileWriteError(shown, WriteCause::NameTooLong);
+    if (!QFileInfo(info.absolutePath()).isDir())
+        throw FileWriteError(shown, inspect(replaced, 0, false));
+    if (info.isDir())
+        throw FileWriteError(shown, WriteCause::TargetIsFolder);
+    if (info.exists() && refusesChange(replaced))
+        throw FileWriteError(shown, WriteCause::Protected);
+    if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK | X_OK) != 0)
+        fail(shown, 0, errno);
+}
+
+void keepOld(const QString &replaced, const QString &old, bool moveAway, const QString &shown)
+{
+    const QByteArray from = QFile::encodeName(replaced);
+    const QByteArray to = QFile::encodeName(old);
+    // A second link keeps the target's name in place until the new file
+    // replaces it; file systems without links move it aside.
+    if (!moveAway && ::link(from.constData(), to.constData()) == 0)
         return;
-    int error = ::fsync(dir) == 0 ? 0 : errno;
-    ::close(dir);
-    if (injectedFolderSyncError != 0)
-        error = injectedFolderSyncError;
-    if (error != 0 && error != EINVAL)
-        throw FileWriteError(shown, WriteCause::NotConfirmed, QString::fromLocal8Bit(std::strerror(error)));
+    if (renameCall(from.constData(), to.constData()) != 0)
+        fail(shown, 0, errno, replaced);
+}
+
+void moveOver(const QString &from, const QString &to, const QString &shown)
+{
+    if (renameCall(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        fail(shown, QFileInfo(from).size(), errno, to);
+}
+
+void removeFile(const QString &path, const QString &shown)
+{
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+        fail(shown, 0, errno, path);
 }
 
 } // namespace atomic_file_detail

@@ -10,7 +10,7 @@
 
 #include <QDate>
 
-AnnualRun::AnnualRun(Tdm &dm, RunUser &user) : m_dm(dm), m_user(user), m_skeleton(dm, user)
+AnnualRun::AnnualRun(Tdm &dm, RunUser &user) : m_dm(dm), m_skeleton(dm, user), m_user(m_skeleton.user())
 {
     m_rec.define(annualImportFields(Section::Receita));
     m_des.define(annualImportFields(Section::Despesa));

@@ -36,8 +36,8 @@ private:
     RunOutcome execute(const AnnualParams &params);
 
     Tdm &m_dm;
-    RunUser &m_user;
     RunSkeleton m_skeleton;
+    RunUser &m_user;   // the skeleton's: messages release the installation first
     MemTable m_rec;
     MemTable m_des;
     MemTable m_sub;

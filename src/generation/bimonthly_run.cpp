@@ -23,7 +23,7 @@ QString expenseCountText(bool followingExercise)
 
 } // namespace
 
-BimonthlyRun::BimonthlyRun(Tdm &dm, RunUser &user) : m_dm(dm), m_user(user), m_skeleton(dm, user)
+BimonthlyRun::BimonthlyRun(Tdm &dm, RunUser &user) : m_dm(dm), m_skeleton(dm, user), m_user(m_skeleton.user())
 {
     m_rec.define(importFields(Section::Receita));
     m_des.define(importFields(Section::Despesa));

@@ -43,8 +43,8 @@ private:
     QVector<RelatedCheck> relatedChecks(const BimonthlyParams &p, const QString &ano, bool sixth);
 
     Tdm &m_dm;
-    RunUser &m_user;
     RunSkeleton m_skeleton;
+    RunUser &m_user;   // the skeleton's: messages release the installation first
     MemTable m_rec;
     MemTable m_des;
     MemTable m_sub;

@@ -1,15 +1,11 @@
 #include "run_files.h"
 
+#include "publish_journal.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-namespace {
-
-const QString kJournalName = QStringLiteral("SIOPSZOPA_SUBSTITUINDO.TXT");
-const QString kStartedFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
-
-} // namespace
 
 RunFiles::RunFiles(QString folderD) : m_folderD(std::move(folderD)) {}
 
@@ -69,51 +65,67 @@ QStringList RunFiles::publish(const QString &who)
 {
     if (isEmpty())
         return {};
-    const QStringList all = targets();
-    QStringList journal{QStringLiteral("Geração de %1").arg(QDateTime::currentDateTime().toString(kStartedFormat)),
-                        who};
-    for (const QString &path : all)
-        journal << QDir::toNativeSeparators(path);
-    writeFileAtomically(journalPath(m_folderD), journal.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
-
-    // Removals first: the one step that may fail for a reason staging could
-    // not see then fails before anything was replaced. The journal stays only
-    // when something was.
-    QStringList placed;
-    bool changed = false;
+    PublishJournal journal;
+    journal.started = QDateTime::currentDateTime();
+    journal.who = who;
     try {
-        while (!m_removals.isEmpty()) {
-            const QString path = m_removals.takeFirst();
-            QFile stale(path);
-            if (!stale.exists())
+        // Removals first: a file that cannot go is then found before any
+        // file of the run is in place.
+        for (const QString &path : std::as_const(m_removals)) {
+            const QString replaced = replacedFileOf(path);
+            if (!QFileInfo::exists(replaced))
                 continue;
-            if (!stale.remove())
-                throw FileWriteError(path, WriteCause::Other,
-                                     QStringLiteral("o arquivo de uma geração anterior não pôde ser removido: %1")
-                                         .arg(stale.errorString()));
-            changed = true;
+            checkReplaceable(replaced, path);
+            journal.entries << JournalEntry{path, replaced, QString(), oldFileName(replaced)};
         }
-        while (!m_staged.isEmpty()) {
-            const StagedFile file = m_staged.takeFirst();
-            try {
-                publishStaged(file);
-            } catch (const FileWriteError &e) {
-                // A rename that happened and was not confirmed still changed the set.
-                changed = changed || e.cause() == WriteCause::NotConfirmed;
-                discardStaged(file);
-                throw;
-            }
-            changed = true;
-            placed << file.target;
+        for (const StagedFile &f : std::as_const(m_staged)) {
+            checkReplaceable(f.replaced, f.target);
+            journal.entries << JournalEntry{f.target, f.replaced, f.temp,
+                                            QFileInfo::exists(f.replaced) ? oldFileName(f.replaced) : QString()};
         }
+        if (!journal.entries.isEmpty())
+            journal.write(m_folderD);
     } catch (...) {
-        if (!changed)
-            QFile::remove(journalPath(m_folderD));
+        // A journal the disk did not confirm must not outlive the files it names.
+        if (!journal.entries.isEmpty())
+            PublishJournal::remove(m_folderD);
+        discard();
         throw;
     }
-    if (!QFile::remove(journalPath(m_folderD)) && QFileInfo::exists(journalPath(m_folderD)))
-        throw FileWriteError(journalPath(m_folderD), WriteCause::Other,
-                             QStringLiteral("o registro da substituição não pôde ser removido"));
+    // From here the journal names the staged files.
+    m_staged.clear();
+    m_removals.clear();
+
+    const QVector<JournalEntry> &entries = journal.entries;
+    try {
+        for (const JournalEntry &e : entries) {
+            if (!e.old.isEmpty())
+                keepOld(e.replaced, e.old, e.fresh.isEmpty(), e.target);
+            if (!e.fresh.isEmpty())
+                moveOver(e.fresh, e.replaced, e.target);
+        }
+        syncEntryFolders(entries);
+    } catch (const FileWriteError &e) {
+        // Renames the disk did not confirm are left as a killed run leaves
+        // them: the next start completes or rolls back what the journal names.
+        if (e.cause() != WriteCause::NotConfirmed) {
+            try {
+                rollBack(entries);
+            } catch (const FileWriteError &) {
+                throw e;
+            }
+            PublishJournal::remove(m_folderD);
+        }
+        throw;
+    }
+    commitKept(entries);
+    if (!entries.isEmpty())
+        PublishJournal::remove(m_folderD);
+
+    QStringList placed;
+    for (const JournalEntry &e : entries)
+        if (!e.fresh.isEmpty())
+            placed << e.target;
     return placed;
 }
 
@@ -125,33 +137,3 @@ void RunFiles::discard()
     m_removals.clear();
 }
 
-QString RunFiles::journalPath(const QString &folderD)
-{
-    return QDir(folderD).filePath(kJournalName);
-}
-
-std::optional<InterruptedPublish> RunFiles::interrupted(const QString &folderD)
-{
-    QFile file(journalPath(folderD));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QStringList lines = QString::fromUtf8(file.read(1 << 20)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    InterruptedPublish journal;
-    if (!lines.isEmpty()) {
-        const QString first = lines.first();
-        journal.started = QDateTime::fromString(first.section(QLatin1Char(' '), 2), kStartedFormat);
-    }
-    if (!journal.started.isValid())
-        journal.started = QFileInfo(file).lastModified();
-    if (lines.size() > 1)
-        journal.who = lines[1];
-    journal.files = lines.mid(2);
-    return journal;
-}
-
-QString RunFiles::interruptedText(const InterruptedPublish &journal)
-{
-    return QStringLiteral("A geração de %1 foi interrompida enquanto substituía os arquivos: alguns podem ser "
-                          "dessa geração e outros da anterior. Gere os arquivos novamente.")
-        .arg(journal.started.toString(kStartedFormat));
-}

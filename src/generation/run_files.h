@@ -3,26 +3,16 @@
 #include "files/atomic_file.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
-#include <optional>
-
-// What a journal left in folder D says: a run that was replacing its files
-// and did not get to the end.
-struct InterruptedPublish {
-    QDateTime started;    // when that run began replacing its files
-    QString who;          // user and computer, as the journal names them
-    QStringList files;    // the files it was replacing
-};
-
 // The files of one generation run, replaced as one set. Every file is
 // staged beside its target (written and synced under a temporary name) while
 // the run computes; only publish() puts them in place, one rename after the
-// other, with a journal in folder D naming them for as long as the renames
+// other, each earlier file kept aside until the whole set is in place, with a
+// journal in folder D (PublishJournal) naming them for as long as the renames
 // last. A run that stops before publish() leaves every earlier file as it was:
 // the destructor discards what was staged.
 //
@@ -47,20 +37,19 @@ public:
     // The targets, in the order they were first staged.
     QStringList targets() const;
 
-    // Replaces every target, removes the files to remove and then the
-    // journal. `who` names the user and the computer in the journal. Throws
-    // FileWriteError when a rename or a removal fails: the journal then
-    // stays, as the set is mixed. Returns the files now in place.
+    // Checks every target first (a fault seen then changes nothing and
+    // leaves no journal), writes the journal, replaces every target keeping
+    // its earlier file aside, syncs the folders, and only then drops the
+    // earlier files and the journal. `who` names the user and the computer in
+    // the journal. Throws FileWriteError with the file and the real cause:
+    // after a failed check, rename or removal every earlier file is back and
+    // no journal stays; after a sync the disk did not confirm
+    // (WriteCause::NotConfirmed), or a file that could not be put back, the
+    // journal stays for the next start to complete or roll back. Returns the
+    // files now in place.
     QStringList publish(const QString &who);
     // Removes what was staged; nothing is replaced.
     void discard();
-
-    // The journal's path in a folder D, and what it says when one is left.
-    static QString journalPath(const QString &folderD);
-    static std::optional<InterruptedPublish> interrupted(const QString &folderD);
-    // "A geração de <data hora> foi interrompida enquanto substituía os
-    // arquivos ..." with the advice to generate again.
-    static QString interruptedText(const InterruptedPublish &journal);
 
 private:
     void clearLeftovers(const QString &folder);

@@ -1,6 +1,7 @@
 #include "run_skeleton.h"
 
 #include "reconciliation.h"
+#include "publish_journal.h"
 #include "run_files.h"
 #include "run_lock.h"
 #include "run_user.h"
@@ -88,7 +89,10 @@ void WaitWindowGuard::hide()
     m_user.hideWait();
 }
 
-RunSkeleton::RunSkeleton(Tdm &dm, RunUser &user) : m_dm(dm), m_user(user) {}
+RunSkeleton::RunSkeleton(Tdm &dm, RunUser &user)
+    : m_dm(dm), m_shown(user, [this] { m_lock.reset(); }), m_user(m_shown)
+{
+}
 
 RunSkeleton::~RunSkeleton() = default;
 
@@ -115,27 +119,55 @@ QString RunSkeleton::folderD() const
     return m_dm.config().RetornaPasta(QStringLiteral("D"));
 }
 
+bool RunSkeleton::takeLock(const QString &folder)
+{
+    m_lock = std::make_unique<RunLock>(folder, whoRuns());
+    if (m_lock->held())
+        return true;
+    m_lockFailed = m_lock->state() == RunLock::State::Failed;
+    const QString refusal = m_lock->refusal();
+    m_lock.reset();
+    m_user.message(refusal, FocusField::None);
+    return false;
+}
+
+QString RunSkeleton::whoRuns() const
+{
+    return RunLock::userOnThisComputer(m_user.suiteUser());
+}
+
 RunOutcome RunSkeleton::run(const std::function<RunOutcome()> &body, const QString &silentStopText)
 {
     m_totalMaximum = 0;
     m_totalPosition = 0;
     m_findings = 0;
     m_entriesCompleted = false;
+    m_lockFailed = false;
     m_files.reset();
-    std::unique_ptr<RunLock> lock;
     RunOutcome outcome;
     try {
         m_user.runStarted();
         if (!m_verifyOnly) {
             const QString folder = folderD();
-            lock = std::make_unique<RunLock>(folder, RunLock::currentUser());
-            if (!lock->held()) {
-                m_user.message(lock->refusal(), FocusField::None);
+            if (!takeLock(folder)) {
                 finalStep();
-                return RunOutcome::Busy;
+                return m_lockFailed ? RunOutcome::ValueFileFailed : RunOutcome::Busy;
             }
-            if (const auto journal = RunFiles::interrupted(folder))
-                m_user.message(RunFiles::interruptedText(*journal), FocusField::None);
+            // A set a killed run left mixed is made whole before anything else.
+            const PublishRecovery recovery = recoverPublish(folder);
+            if (recovery.happened()) {
+                // Never hold the installation while a message waits.
+                m_lock.reset();
+                m_user.message(recovery.text(folder), FocusField::None);
+                if (recovery.result == PublishRecovery::Result::Failed) {
+                    finalStep();
+                    return RunOutcome::ValueFileFailed;
+                }
+                if (!takeLock(folder)) {
+                    finalStep();
+                    return m_lockFailed ? RunOutcome::ValueFileFailed : RunOutcome::Busy;
+                }
+            }
             m_files = std::make_unique<RunFiles>(folder);
         }
         outcome = body();
@@ -145,16 +177,18 @@ RunOutcome RunSkeleton::run(const std::function<RunOutcome()> &body, const QStri
         // The caller's handler reports the first error; the window must still be reset.
         try {
             abandonFiles();
+            m_lock.reset();
             finalStep();
         } catch (...) {
         }
         throw;
     }
     try {
+        abandonFiles();
+        m_lock.reset();
         if (outcome == RunOutcome::SilentStop)
             // Where the run once stopped without a word, it says which database it looked for.
             m_user.message(silentStopText.arg(QDir::toNativeSeparators(m_dm.followingDatabase())), FocusField::None);
-        abandonFiles();
     } catch (...) {
         try {
             finalStep();
@@ -171,20 +205,28 @@ bool RunSkeleton::publish()
     if (!m_files)
         return true;
     try {
-        const QStringList placed = m_files->publish(RunLock::currentUser());
+        const QStringList placed = m_files->publish(whoRuns());
         m_files.reset();
+        // The set is whole: the next run may start while this one's messages wait.
+        m_lock.reset();
         for (const QString &path : placed)
             m_user.fileWritten(path);
         return true;
     } catch (const FileWriteError &e) {
-        const bool mixed = RunFiles::interrupted(folderD()).has_value();
+        const bool left = PublishJournal::read(folderD()).has_value();
         m_files.reset();
-        m_user.valueFileWarning(
-            fileFailureText(e.text()) + QStringLiteral("\r\n\r\n")
-            + (mixed ? QStringLiteral("A substituição dos arquivos parou no meio: alguns arquivos são desta geração e "
-                                      "outros da anterior. Gere os arquivos novamente.")
-                     : kNothingReplaced));
-        if (!mixed)
+        m_lock.reset();
+        QString outcome = kNothingReplaced;
+        if (left && e.cause() == WriteCause::NotConfirmed)
+            outcome = QStringLiteral("Os arquivos desta geração foram postos no lugar, mas o disco não confirmou a "
+                                     "gravação. Ao gerar os arquivos de novo, o programa confere a substituição e a "
+                                     "conclui ou desfaz.");
+        else if (left)
+            outcome = QStringLiteral("A substituição dos arquivos parou no meio e não pôde ser desfeita: alguns "
+                                     "arquivos são desta geração e outros da anterior. Ao gerar os arquivos de novo, "
+                                     "o programa tenta desfazê-la outra vez.");
+        m_user.valueFileWarning(fileFailureText(e.text()) + QStringLiteral("\r\n\r\n") + outcome);
+        if (!left)
             m_user.filesNotPublished(kNothingReplaced);
         return false;
     }

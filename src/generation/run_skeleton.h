@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import_merge.h"
+#include "lock_releasing_user.h"
 #include "import_tables.h"
 #include "merge_support.h"
 #include "db/fb_connection.h"
@@ -14,6 +15,7 @@
 #include <memory>
 
 class RunFiles;
+class RunLock;
 class RunUser;
 class Tdm;
 
@@ -35,11 +37,12 @@ enum class RunOutcome {
     Success,           // "Arquivos Gerados Com Sucesso!" was shown
     Refused,           // a check refused the run; its message was shown
     CatalogueMissing,  // a section's catalogue is missing; earlier sections' files stay
-    ValueFileFailed,   // a file of the run could not be written (or a stale value file
-                       // removed); the warning with the file and the cause was shown
+    ValueFileFailed,   // a file of the run could not be written or put in place (the
+                       // lock file included, or a set a killed run left could not be
+                       // made whole); the message with the file and the cause was shown
     SilentStop,        // the following exercise's database does not exist; the run
                        // said which database it looked for
-    Busy,              // another run holds the installation; nothing was written
+    Busy,              // another live run holds the installation; nothing was written
 };
 
 // The entity of a run: consolidated, or one entity whose code is a number.
@@ -113,8 +116,14 @@ public:
     RunSkeleton(Tdm &dm, RunUser &user);
     ~RunSkeleton();
 
+    // The user a run's body talks to: the given one, with the installation's
+    // lock released before any message (see LockReleasingUser).
+    RunUser &user() { return m_shown; }
+
     // runStarted, the installation's lock (a run that cannot take it ends as
-    // Busy after its message), the body, and always the final step (bars to
+    // Busy after its message, or ValueFileFailed when the lock file cannot be
+    // written), the completion or rollback of a set a killed run left (told
+    // while the lock is not held), the body, and always the final step (bars to
     // 0, status text cleared, runFinished). A silent stop (SilentAbort)
     // becomes SilentStop after the message silentStopText (the database it
     // looked for is added). Other errors are thrown on after the final step.
@@ -123,8 +132,9 @@ public:
     // the run before that leaves the earlier run's files as they were, and the
     // user is told so.
     RunOutcome run(const std::function<RunOutcome()> &body, const QString &silentStopText);
-    // Replaces the earlier run's files with this run's, as one set. False
-    // after the warning when a file could not be put in place.
+    // Replaces the earlier run's files with this run's, as one set, and
+    // releases the installation's lock before any message. False after the
+    // warning when a file could not be put in place.
     bool publish();
 
     // Clears the status list and the error log, both bars and lblStatus.
@@ -176,6 +186,8 @@ public:
     static QString catalogueMissingText();
 
 private:
+    bool takeLock(const QString &folder);
+    QString whoRuns() const;
     bool fillFile(const SectionPlan &plan, const MemTable &catalogue, const SectionFile &file,
                   const EntityChoice &entity, int &lines);
     void finalStep();
@@ -192,11 +204,14 @@ private:
     int reconcile(const SectionPlan &plan, const SectionFile &file, const MemTable &catalogue, const MemTable &result);
 
     Tdm &m_dm;
-    RunUser &m_user;
+    LockReleasingUser m_shown;
+    RunUser &m_user;   // m_shown
     int m_totalMaximum = 0;
     int m_totalPosition = 0;
     bool m_verifyOnly = false;
     int m_findings = 0;
     std::unique_ptr<RunFiles> m_files;
+    std::unique_ptr<RunLock> m_lock;   // held from the start to the publish
+    bool m_lockFailed = false;
     bool m_entriesCompleted = false;   // a status entry of this run was completed
 };

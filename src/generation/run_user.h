@@ -76,6 +76,9 @@ public:
     // Where this user reads the reconciliation's findings, as the end of a
     // sentence: the window's "Visualizar Erros", the terminal's list.
     virtual QString findingsPlace() const { return QStringLiteral("veja o relatório de erros"); }
+    // The user the installation's lock and the journal name: the suite's user
+    // in the window (launch argument 2); empty: the system's login.
+    virtual QString suiteUser() const { return {}; }
     // "Imprimir Relatórios" was checked and at least one table holds rows: show
     // the preview report of the three import tables.
     virtual void showReport(const MemTable &receita, const MemTable &despesa, const MemTable &despesaSub) = 0;

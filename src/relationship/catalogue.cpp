@@ -35,14 +35,25 @@ QVector<FieldDef> SiopsCatalogue::columns()
 
 SiopsCatalogue SiopsCatalogue::load(const QString &path)
 {
-    const MemTable file = loadDataPacket(path);
     const QVector<FieldDef> cols = columns();
+    QStringList names;
+    for (const FieldDef &c : cols)
+        names << c.name;
+    // Only the five columns are kept, whatever else the file declares.
+    const MemTable file = loadDataPacket(path, names);
     int source[5];
     for (int c = 0; c < 5; ++c) {
         source[c] = file.fieldIndex(cols[c].name);
         if (source[c] < 0)
             throw DatasetError(QStringLiteral("%1: Field '%2' not found").arg(path, cols[c].name));
     }
+
+    // A catalogue without lines would pass for a section with nothing to
+    // declare and remove the value file of the run before.
+    if (file.recordCount() == 0)
+        throw DatasetError(QStringLiteral("Erro ao ler o arquivo \"%1\": o catálogo não tem nenhuma linha (ROWDATA "
+                                          "vazio). Faça uma Atualização do Módulo \"Arquivos Auxiliares (Quetral)\"")
+                               .arg(path));
 
     SiopsCatalogue cat;
     cat.m_path = path;
@@ -52,8 +63,19 @@ SiopsCatalogue SiopsCatalogue::load(const QString &path)
         MemTable::Row row(5);
         for (int c = 0; c < 5; ++c) {
             const QVariant v = file.recordValue(r, source[c]);
-            if (v.isValid())
-                row[c] = v.toString();
+            if (!v.isValid())
+                continue;
+            const QString text = v.toString();
+            // These values go into the import tables and value files as they are.
+            if (c != Descricao)
+                for (const QChar ch : text)
+                    if (ch.unicode() < 0x20)
+                        throw DatasetError(QStringLiteral("Erro ao ler o arquivo \"%1\": o campo %2 da linha %3 tem um "
+                                                          "caractere de controle (código %4)")
+                                               .arg(path, cols[c].name)
+                                               .arg(r + 1)
+                                               .arg(ch.unicode()));
+            row[c] = text;
         }
         if (row[Chave].toString().startsWith(QLatin1Char('#')))
             keyed.push_back(row[Codigo].toString());

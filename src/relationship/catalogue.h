@@ -27,8 +27,10 @@ public:
     // Loads the file into the five columns (bound by name, any letter case;
     // further columns ignored), in file order, no filter. Throws DatasetError
     // naming the file: "Table does not exist. File: <path>" when missing,
-    // "<path>: Field 'TAG' not found" when a column lacks, or the data-packet
-    // reader's text for a malformed or truncated file.
+    // "<path>: Field 'TAG' not found" when a column lacks, a catalogue
+    // without lines, or the data-packet reader's text for a malformed or
+    // truncated file or a value with a control character. Memory follows the
+    // five columns, whatever else the file declares.
     static SiopsCatalogue load(const QString &path);
 
     const QString &sourcePath() const { return m_path; }

@@ -12,10 +12,12 @@
 #include "app/qt_print.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -147,6 +149,35 @@ TEST_F(Startup, MissingDatabaseEndsWithTheFatalMessage)
     EXPECT_EQ(MessageIcon::Error, recorder.last().icon);
     // The configuration lookup of the data module installed the handler first.
     EXPECT_TRUE(SiopsApplication::hasUnhandledErrorHandler());
+}
+
+// A local installation's database held by another program (the window of
+// another session, here isql-fb through the same embedded engine) is busy,
+// never "não encontrada", and the message names the program.
+TEST_F(Startup, ADatabaseHeldByAnotherProgramIsBusyNotMissing)
+{
+    QTemporaryDir folder;
+    const QString installation = buildInstallation(folder.filePath(QStringLiteral("inst")), {}, false);
+    QProcess isql;
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("KDTZOPA8"),
+                                          installationDatabase(installation, 2017)});
+    if (!isql.waitForStarted(5000))
+        GTEST_SKIP() << "isql-fb is not installed";
+    isql.write("SELECT 1 FROM RDB$DATABASE;\n");
+    isql.waitForReadyRead(10000);
+
+    MessageRecorder recorder;
+    const int status = runApplication({QStringLiteral("Zs")}, InstallationConfig(installation));
+    isql.closeWriteChannel();
+    isql.waitForFinished(5000);
+
+    EXPECT_EQ(1, status);
+    ASSERT_EQ(1, recorder.count());
+    EXPECT_EQ(QStringLiteral("Erro na Base de Dados"), recorder.last().caption);
+    EXPECT_TRUE(recorder.last().text.startsWith(
+        QStringLiteral("A base de dados \"%1\" está aberta em outro programa (isql-fb (processo ")
+            .arg(QDir::toNativeSeparators(installationDatabase(installation, 2017)))))
+        << qPrintable(recorder.last().text);
 }
 
 } // namespace

@@ -158,12 +158,23 @@ TEST(AtomicFile, FullDiskKeepsEveryOldFile)
 }
 
 // The rename reaches the disk only with the folder: a failed folder sync is
-// reported, not taken for success.
+// reported, not taken for success; a folder whose file system cannot be
+// synced (EINVAL) is no failure. The sync call itself is replaced.
+int failingSync(const QString &)
+{
+    return EIO;
+}
+int unsyncableSync(const QString &)
+{
+    return EINVAL;
+}
+
 TEST(AtomicFile, FailedFolderSyncIsReported)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("SIOPSZOPA.INI"));
-    atomic_file_detail::injectedFolderSyncError = EIO;
+    const auto real = atomic_file_detail::folderSyncCall;
+    atomic_file_detail::folderSyncCall = failingSync;
     try {
         writeFileAtomically(path, "novo");
         ADD_FAILURE() << "a failed folder sync was reported as written";
@@ -171,7 +182,12 @@ TEST(AtomicFile, FailedFolderSyncIsReported)
         EXPECT_EQ(e.cause(), WriteCause::NotConfirmed);
         EXPECT_TRUE(e.text().contains(QStringLiteral("o disco não confirmou a gravação da pasta"))) << qPrintable(e.text());
     }
-    atomic_file_detail::injectedFolderSyncError = 0;
+#ifndef Q_OS_WIN
+    atomic_file_detail::folderSyncCall = unsyncableSync;
+    EXPECT_NO_THROW(writeFileAtomically(path, "sem sincronizar"));
+    EXPECT_EQ(readAll(path), QByteArray("sem sincronizar"));
+#endif
+    atomic_file_detail::folderSyncCall = real;
     writeFileAtomically(path, "de novo");
     EXPECT_EQ(readAll(path), QByteArray("de novo"));
 }

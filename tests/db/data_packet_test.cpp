@@ -10,10 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <vector>
 
 #ifndef Q_OS_WIN
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -330,11 +334,8 @@ TEST(DataPacket, HostileShapesAreReadInLinearTimeOrRefused)
         {fieldsTimesRows, "o arquivo declara 20000 campos para mais de "},
     };
 #ifndef Q_OS_WIN
-    const QString fifo = dir.filePath(QStringLiteral("SIOPS_RECEITA_2017.XML"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const char *device = "não é um arquivo comum (é um dispositivo ou um canal) e não foi lido";
-    refused.push_back({fifo, device});
-    refused.push_back({QStringLiteral("/dev/zero"), device});
+    refused.push_back({QStringLiteral("/dev/zero"),
+                       "não é um arquivo comum (é um dispositivo ou um canal) e não foi lido"});
 #endif
     for (const auto &c : refused) {
         try {
@@ -347,3 +348,35 @@ TEST(DataPacket, HostileShapesAreReadInLinearTimeOrRefused)
         }
     }
 }
+
+// An ordinary large packet, far above 65,536 cells, loads: the bounds are
+// per byte of file, not a fixed count.
+TEST(DataPacket, AnOrdinaryLargePacketLoads)
+{
+    QByteArray rows;
+    for (int i = 0; i < 40000; ++i)
+        rows += "<ROW CODIGO=\"" + QByteArray::number(1000000000 + i) + "\" DESCRICAO=\"Linha " + QByteArray::number(i)
+            + "\"/>";
+    const MemTable t = parseDataPacket(packet("<?xml version=\"1.0\"?>", rows), QStringLiteral("grande.xml"));
+    EXPECT_EQ(t.rowCount(), 40000);
+    EXPECT_EQ(t.text(39999, QStringLiteral("DESCRICAO")), QStringLiteral("Linha 39999"));
+}
+
+#ifndef Q_OS_WIN
+// A pipe in place of a catalogue is refused unread. Were it read, the test
+// holds its other end open, so the read waits for the test's deadline and
+// then ends: the fault shows as a failed assertion, never as a hang.
+TEST(DataPacket, APipeIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("SIOPS_RECEITA_2017.XML"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int other = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(other, 0);
+    auto load = std::async(std::launch::async, [&] { return loadError(fifo); });
+    const bool ended = load.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    ::close(other);
+    EXPECT_TRUE(ended) << "the reader opened the pipe and waited on it";
+    EXPECT_TRUE(load.get().contains(QStringLiteral("não é um arquivo comum (é um dispositivo ou um canal) e não foi lido")));
+}
+#endif

@@ -34,6 +34,7 @@ public:
 
     bool mounted() const { return m_mounted; }
     const QString &why() const { return m_why; }
+    bool remountReadOnly() const { return false; }
 
     // Takes every free byte with a filler file.
     void fill() const
@@ -84,6 +85,13 @@ public:
 
     bool mounted() const { return m_mounted; }
     const QString &why() const { return m_why; }
+
+    // Makes the disk read-only, as a share mounted without write access.
+    bool remountReadOnly() const
+    {
+        return m_mounted
+            && ::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
 
     // Takes every free byte with a filler file.
     void fill() const

@@ -14,7 +14,8 @@
 #include "cli/bimestral.h"
 #include "config/ini_file.h"
 #include "errors/app_error.h"
-#include "generation/run_files.h"
+#include "killed_publish.h"
+#include "files/atomic_file_platform.h"
 #include "generation/ui/bimonthly_report.h"
 #include "generation/ui/error_report.h"
 #include "app/wait_window.h"
@@ -31,6 +32,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QSysInfo>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QPlainTextEdit>
@@ -527,18 +530,79 @@ TEST_F(GerarBimestral, CancelledSearchFromTheEntityFieldKeepsTheName)
     EXPECT_EQ(w->lblNome->text(), QStringLiteral("Antiga"));
 }
 
-// A run killed while it replaced its files is told when the window opens.
-TEST_F(GerarBimestral, ALeftJournalIsToldWhenTheWindowOpens)
+// The window's run releases the installation once its files are published:
+// siops-gerar started while the success message is still open runs.
+TEST_F(GerarBimestral, ASecondRunIsAcceptedWhileTheSuccessMessageIsOpen)
 {
-    const QString journal = RunFiles::journalPath(inst().folderD());
-    writeBytes(journal, "Geração de 12/12/2026 17:45:03\r\nana no computador PREFEITURA-01\r\n");
+    const auto w = openWindow();
+    fill(*w, 1);
+    QString shown;
+    int second = -1;
+    QString out, err;
+    onNextModal([&](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            shown = box->text();
+        QTextStream outStream(&out), errStream(&err);
+        const InstallationConfig config(inst().root);
+        CliContext context{config,
+                           {"--bimestre", "2", "--municipio", "431234", "--versao", "1.3.0", "--saida", inst().output},
+                           outStream,
+                           errStream};
+        second = bimestral(context);
+        modal->close();
+    });
+    w->btnGeraArq->click();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Arquivos Gerados Com Sucesso!"))) << qPrintable(shown);
+    EXPECT_EQ(second, 0) << qPrintable(err);
+}
+
+#ifndef Q_OS_WIN
+int failingSyncOutsideD(const QString &folder)
+{
+    return folder.contains(QStringLiteral("/saida")) ? EIO : 0;
+}
+#endif
+
+// The window's run names the suite's user (launch argument 2), not the
+// system's login: the journal an unconfirmed publish leaves says who.
+TEST_F(GerarBimestral, TheRunNamesTheSuitesUser)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the folder sync is replaced on POSIX only";
+#else
+    const auto w = openWindow();
+    w->setSuiteUser(QStringLiteral("MARIA"));
+    fill(*w, 1);
+    const auto real = atomic_file_detail::folderSyncCall;
+    atomic_file_detail::folderSyncCall = failingSyncOutsideD;
+    {
+        MessageRecorder messages;
+        w->btnGeraArq->click();
+    }
+    atomic_file_detail::folderSyncCall = real;
+    const auto journal = PublishJournal::read(inst().folderD());
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(journal->who, QStringLiteral("MARIA no computador %1").arg(QSysInfo::machineHostName()));
+    EXPECT_EQ(recoverPublish(inst().folderD()).result, PublishRecovery::Result::Completed);
+#endif
+}
+
+// A run killed while it replaced its files is rolled back when the window
+// opens, and the window says so.
+TEST_F(GerarBimestral, ALeftJournalIsRolledBackWhenTheWindowOpens)
+{
+    const QString first = inst().folderD() + QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML");
+    const QString second = inst().folderD() + QStringLiteral("IMPORTAR_RECEITA_SIOPS_BIM.XML");
+    writeBytes(first, "anterior 1");
+    writeBytes(second, "anterior 2");
+    leaveKilledPublish(inst().folderD(), first, second);
     MessageRecorder messages;
     const auto w = openWindow();
-    QFile::remove(journal);
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_TRUE(messages.last().text.startsWith(
-        QStringLiteral("A geração de 12/12/2026 17:45:03 foi interrompida enquanto substituía os arquivos")))
-        << qPrintable(messages.last().text);
+    EXPECT_EQ(messages.last().text, kRolledBackText);
+    EXPECT_EQ(readAll(first), QByteArray("anterior 1"));
+    EXPECT_EQ(readAll(second), QByteArray("anterior 2"));
+    EXPECT_FALSE(QFile::exists(PublishJournal::path(inst().folderD())));
 }
 
 TEST_F(GerarBimestral, TheBimesterIsChosenWithTheMouseOnly)

@@ -4,9 +4,12 @@
 // byte and no temporary file; a run that ends replaces them all.
 
 #include "file_bytes.h"
+#include "killed_publish.h"
 #include "run_fixture.h"
 
+#include "generation/publish_journal.h"
 #include "generation/run_files.h"
+#include "files/atomic_file_platform.h"
 #include "generation/run_lock.h"
 #include "generation/value_file.h"
 
@@ -87,6 +90,20 @@ const Stop kStops[] = {
          QFile::rename(inst.catalogueFolder() + kCatalogue + ".fora", inst.catalogueFolder() + kCatalogue);
      },
      RunOutcome::CatalogueMissing, false, "Nenhum arquivo foi substituído", true},
+    // A catalogue without rows once passed for a section with nothing to
+    // declare and removed the earlier run's value file.
+    {"LaterCatalogueWithoutRows",
+     [](Installation &inst, RunRecorder &, const QString &) {
+         const QString path = inst.catalogueFolder() + kCatalogue;
+         const QByteArray bytes = fileBytes(path);
+         QFile::rename(path, path + ".fora");
+         writeBytes(path, bytes.left(bytes.indexOf("<ROWDATA")) + "<ROWDATA></ROWDATA></DATAPACKET>");
+     },
+     [](Installation &inst) {
+         QFile::remove(inst.catalogueFolder() + kCatalogue);
+         QFile::rename(inst.catalogueFolder() + kCatalogue + ".fora", inst.catalogueFolder() + kCatalogue);
+     },
+     RunOutcome::Success, true, "o catálogo não tem nenhuma linha", true},
     // One case per file of the set: a folder where the file should go.
     {"FileThatCannotBeWritten",
      [](Installation &, RunRecorder &, const QString &target) {
@@ -189,20 +206,126 @@ TEST_F(PublishedSet, ASecondRunIsRefusedWhileOneHoldsTheInstallation)
     EXPECT_EQ(snapshot(inst()), before);
 }
 
-// A journal left by a run killed during its renames is told at the next
-// run's start, and that run's end removes it.
-TEST_F(PublishedSet, ALeftJournalIsToldUntilARunEnds)
+// The run's own lock stands for its whole body (a second run is refused at
+// every section) and goes before the message that ends the run, whichever it
+// is (the success, a refusal, a missing catalogue): a second run may start
+// while that message waits.
+TEST_F(PublishedSet, TheLockStandsForTheBodyAndGoesBeforeTheLastMessage)
 {
-    const QString journal = RunFiles::journalPath(inst().folderD());
-    writeBytes(journal, "Geração de 12/12/2026 17:45:03\r\nana no computador PREFEITURA-01\r\n/x/A.IMPT\r\n");
+    struct Ending {
+        const char *name;
+        std::function<void(BimonthlyParams &)> arrange;
+        std::function<void()> restore;
+        RunOutcome outcome;
+        int sections;   // status entries opened before the end
+    };
+    const QString catalogue = inst().catalogueFolder() + kCatalogue;
+    const Ending endings[] = {
+        {"Success", [](BimonthlyParams &) {}, {}, RunOutcome::Success, 6},
+        {"Refusal", [](BimonthlyParams &p) { p.entity = QStringLiteral("999"); }, {}, RunOutcome::Refused, 0},
+        {"MissingCatalogue", [&](BimonthlyParams &) { QFile::rename(catalogue, catalogue + ".fora"); },
+         [&] { QFile::rename(catalogue + ".fora", catalogue); }, RunOutcome::CatalogueMissing, 4},
+    };
+    for (const Ending &e : endings) {
+        SCOPED_TRACE(e.name);
+        QVector<RunLock::State> during;
+        QVector<RunLock::State> atMessages;
+        RunRecorder user;
+        user.onEntry = [&](const QString &) { during << RunLock(inst().folderD(), QStringLiteral("rui")).state(); };
+        user.onMessage = [&](const QString &) { atMessages << RunLock(inst().folderD(), QStringLiteral("rui")).state(); };
+        BimonthlyParams p = params(kSixth);
+        e.arrange(p);
+        BimonthlyRun run(*inst().dm, user);
+        EXPECT_EQ(run.run(p), e.outcome);
+        if (e.restore)
+            e.restore();
+        EXPECT_EQ(during, QVector<RunLock::State>(e.sections, RunLock::State::Busy));
+        EXPECT_EQ(atMessages, QVector<RunLock::State>{RunLock::State::Held});
+    }
+}
+
+#ifndef Q_OS_WIN
+int failingOutputSync(const QString &folder)
+{
+    return folder.endsWith(QStringLiteral("/saida")) || folder.contains(QStringLiteral("/saida/")) ? EIO : 0;
+}
+#endif
+
+// A value file whose name is too long for the file system, and a folder
+// sync the disk does not confirm after the renames: the first changes
+// nothing and says so; the second never says that nothing was replaced, and
+// the next run completes the set and says so.
+TEST_F(PublishedSet, APublishThatFailsSaysWhatBecameOfTheSet)
+{
+    placeEarlierSet(suffix);
+    const QMap<QString, QByteArray> before = snapshot(inst());
+    {
+        RunRecorder user;
+        BimonthlyRun run(*inst().dm, user);
+        BimonthlyParams p = params(kSixth);
+        p.version = QStringLiteral("1.") + QString(250, QLatin1Char('3'));
+        EXPECT_EQ(run.run(p), RunOutcome::ValueFileFailed);
+        ASSERT_FALSE(user.messages.isEmpty());
+        const QString said = user.messages.last().text;
+        EXPECT_TRUE(said.contains(QStringLiteral("o nome do arquivo é longo demais"))) << qPrintable(said);
+        EXPECT_TRUE(said.endsWith(kNothingReplaced)) << qPrintable(said);
+        QMap<QString, QByteArray> after = snapshot(inst());
+        after.remove(inst().parameterFile());
+        QMap<QString, QByteArray> expected = before;
+        expected.remove(inst().parameterFile());
+        EXPECT_EQ(after, expected);
+    }
+#ifndef Q_OS_WIN
+    QDir().mkpath(inst().output);
+    ASSERT_TRUE(inst().output.contains(QStringLiteral("/saida"))) << qPrintable(inst().output);
+    const auto real = atomic_file_detail::folderSyncCall;
+    atomic_file_detail::folderSyncCall = failingOutputSync;
     RunRecorder user;
     BimonthlyRun run(*inst().dm, user);
-    ASSERT_EQ(run.run(params()), RunOutcome::Success);
+    EXPECT_EQ(run.run(params(kSixth)), RunOutcome::ValueFileFailed);
+    atomic_file_detail::folderSyncCall = real;
+    ASSERT_FALSE(user.messages.isEmpty());
+    const QString said = user.messages.last().text;
+    EXPECT_TRUE(said.contains(QStringLiteral("o disco não confirmou a gravação da pasta"))) << qPrintable(said);
+    EXPECT_FALSE(said.contains(kNothingReplaced)) << qPrintable(said);
+    EXPECT_TRUE(user.notPublished.isEmpty());
+    EXPECT_TRUE(PublishJournal::read(inst().folderD()));
+
+    RunRecorder next;
+    BimonthlyRun again(*inst().dm, next);
+    ASSERT_EQ(again.run(params(kSixth)), RunOutcome::Success);
+    ASSERT_FALSE(next.messages.isEmpty());
+    EXPECT_TRUE(next.messages[0].text.contains(QStringLiteral("A substituição foi concluída agora")))
+        << qPrintable(next.messages[0].text);
+    EXPECT_FALSE(PublishJournal::read(inst().folderD()));
+#endif
+}
+
+// A run killed during its renames left the revenue files mixed; the next
+// run (expenses only) rolls them back before anything else, says so, and
+// leaves the revenue files the earlier run's, whole.
+TEST_F(PublishedSet, AKilledPublishIsRolledBackAtTheNextRunsStart)
+{
+    placeEarlierSet(suffix);
+    const QString value = valueFilePath(Section::Receita, inst().output, QStringLiteral("431234"), suffix);
+    const QString table = inst().folderD() + importBimesterFileName(Section::Receita);
+    const QByteArray earlierValue = fileBytes(value);
+    const QByteArray earlierTable = fileBytes(table);
+    leaveKilledPublish(inst().folderD(), value, table);
+
+    RunRecorder user;
+    BimonthlyRun run(*inst().dm, user);
+    BimonthlyParams p = params(kSixth);
+    p.revenue = false;
+    ASSERT_EQ(run.run(p), RunOutcome::Success);
     ASSERT_GE(user.messages.size(), 1);
-    EXPECT_EQ(user.messages[0].text,
-              QStringLiteral("A geração de 12/12/2026 17:45:03 foi interrompida enquanto substituía os arquivos: "
-                             "alguns podem ser dessa geração e outros da anterior. Gere os arquivos novamente."));
-    EXPECT_FALSE(QFile::exists(journal));
+    EXPECT_EQ(user.messages[0].text, kRolledBackText);
+    EXPECT_EQ(fileBytes(value), earlierValue);
+    EXPECT_EQ(fileBytes(table), earlierTable);
+    EXPECT_FALSE(PublishJournal::read(inst().folderD()));
+    for (const QString &folder : {inst().folderD(), inst().output})
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(isRunLeftover(name)) << qPrintable(name);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
-// The files of a run as one set, and the lock that keeps runs one at a time,
-// on plain folders.
+// The files of a run as one set, on plain folders: nothing changes until the
+// set is published; a publish that fails at any step, or a run killed at any
+// rename, leaves exactly one run's whole set once the next start has looked.
 
+#include "generation/publish_journal.h"
 #include "generation/run_files.h"
-#include "generation/run_lock.h"
+
+#include "files/atomic_file_platform.h"
 
 #include "file_bytes.h"
 
@@ -11,6 +14,24 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <iostream>
+
+#ifdef Q_OS_WIN
+#include <QElapsedTimer>
+#include <windows.h>
+#endif
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
+#endif
 
 namespace {
 
@@ -59,7 +80,7 @@ TEST(RunFiles, NothingChangesUntilPublishAndThenEverythingDoes)
     EXPECT_FALSE(QFile::exists(stale));
     EXPECT_EQ(entries(f.d), QStringList(QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML")));
     EXPECT_EQ(entries(f.out), QStringList(QStringLiteral("EXP_17_M431234_1702130_Receita.IMPT")));
-    EXPECT_FALSE(RunFiles::interrupted(f.d));
+    EXPECT_FALSE(PublishJournal::read(f.d));
 }
 
 // A run that stops before publishing leaves the earlier files and no
@@ -92,61 +113,313 @@ TEST(RunFiles, AStoppedOrKilledRunLeavesTheEarlierFiles)
     EXPECT_EQ(readAll(table), QByteArray("da próxima"));
 }
 
-// A rename that fails part way leaves the journal that names the run and
-// its files; one that fails before anything changed leaves none.
-TEST(RunFiles, AnInterruptedPublishLeavesItsJournal)
+// Every file in both folders (hidden ones too) with its bytes.
+using Snapshot = QMap<QString, QByteArray>;
+
+// A set of four kinds of target: a table replaced, a value file replaced, a
+// value file new to this run and a value file this run removes.
+struct TwoSets : Folders {
+    QString table = d + QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML");
+    QString a = out + QStringLiteral("A.IMPT");
+    QString b = out + QStringLiteral("B.IMPT");
+    QString c = out + QStringLiteral("C.IMPT");
+    Snapshot earlier;
+    Snapshot later;
+
+    TwoSets()
+    {
+        writeBytes(table, "tabela antiga");
+        writeBytes(a, "a antiga");
+        writeBytes(c, "c antiga");
+        earlier = snapshot();
+        later = {{table, "tabela nova"}, {a, "a nova"}, {b, "b nova"}};
+    }
+    Snapshot snapshot() const
+    {
+        Snapshot files;
+        for (const QString &folder : {d, out})
+            for (const QString &name : entries(folder))
+                files.insert(QDir(folder).filePath(name), readAll(QDir(folder).filePath(name)));
+        return files;
+    }
+    void stage(RunFiles &files) const
+    {
+        files.stage(table, "tabela nova");
+        files.stage(a, "a nova");
+        files.stage(b, "b nova");
+        files.removeOnPublish(c);
+    }
+};
+
+#ifndef Q_OS_WIN
+// The renames of one publish, counted by the tests' replacement of the call.
+int renames = 0;
+int failAtRename = 0;
+int countedRename(const char *from, const char *to)
 {
-    Folders f;
-    const QString first = f.d + QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML");
-    const QString blocked = f.out + QStringLiteral("A.IMPT");
-    RunFiles files(f.d);
-    files.stage(first, "nova");
-    files.stage(blocked, "nova");
-    // The folder of the second file is gone when its turn comes.
-    QDir(f.out).removeRecursively();
-    EXPECT_THROW(files.publish(QStringLiteral("ana no computador PREFEITURA-01")), FileWriteError);
-    EXPECT_EQ(readAll(first), QByteArray("nova"));
-
-    const auto journal = RunFiles::interrupted(f.d);
-    ASSERT_TRUE(journal);
-    EXPECT_EQ(journal->who, QStringLiteral("ana no computador PREFEITURA-01"));
-    EXPECT_EQ(journal->files, QStringList({QDir::toNativeSeparators(first), QDir::toNativeSeparators(blocked)}));
-    EXPECT_LE(journal->started.secsTo(QDateTime::currentDateTime()), 60);
-    const QString text = RunFiles::interruptedText(*journal);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("A geração de %1 foi interrompida enquanto substituía os arquivos")
-                                    .arg(journal->started.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")))))
-        << qPrintable(text);
-    EXPECT_TRUE(text.endsWith(QStringLiteral("Gere os arquivos novamente."))) << qPrintable(text);
-
-    Folders g;
-    RunFiles unchanged(g.d);
-    unchanged.stage(g.out + QStringLiteral("A.IMPT"), "nova");
-    QDir(g.out).removeRecursively();
-    EXPECT_THROW(unchanged.publish(QStringLiteral("ana")), FileWriteError);
-    EXPECT_FALSE(RunFiles::interrupted(g.d));
+    if (++renames == failAtRename) {
+        errno = EIO;
+        return -1;
+    }
+    return ::rename(from, to);
 }
 
-TEST(RunLock, OneRunAtATimeAndTheRefusalNamesWhoAndSince)
+// Sets the immutable flag, as `chattr +i` does; false where the file system
+// or the process cannot.
+bool setImmutable(const QString &path, bool on)
 {
-    QTemporaryDir dir;
-    {
-        RunLock first(dir.path(), QStringLiteral("ana no computador PREFEITURA-01"));
-        ASSERT_TRUE(first.held());
-        RunLock second(dir.path(), QStringLiteral("rui no computador PREFEITURA-02"));
-        EXPECT_FALSE(second.held());
-        EXPECT_TRUE(second.refusal().startsWith(QStringLiteral(
-            "Outra geração de arquivos está em andamento nesta instalação, iniciada por ana no computador "
-            "PREFEITURA-01 em ")))
-            << qPrintable(second.refusal());
-        EXPECT_TRUE(second.refusal().contains(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
-    }
-    RunLock after(dir.path(), QStringLiteral("rui no computador PREFEITURA-02"));
-    EXPECT_TRUE(after.held());
+#ifdef __linux__
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(on);
+    return false;
+#endif
+}
+#endif
 
-    RunLock nowhere(dir.filePath(QStringLiteral("nao/existe")), QStringLiteral("rui"));
-    EXPECT_FALSE(nowhere.held());
-    EXPECT_TRUE(nowhere.refusal().startsWith(QStringLiteral("Não foi possível criar o arquivo de controle")))
-        << qPrintable(nowhere.refusal());
+// A publish that fails, seen before the first rename or after some, puts
+// every earlier file back and leaves no journal and no temporary file; the
+// error names the file and the real cause.
+TEST(RunFiles, AFailedPublishLeavesTheEarlierSetWhole)
+{
+    struct Case {
+        const char *name;
+        std::function<bool(TwoSets &, RunFiles &)> arrange;   // false: not possible here
+        std::function<void(TwoSets &)> restore;
+        WriteCause cause;
+        const char *says;
+    };
+    const QString longName = QString(251, QLatin1Char('L')) + QStringLiteral(".IMPT");
+    const Case cases[] = {
+        {"NameTooLong",
+         [&](TwoSets &s, RunFiles &files) {
+             files.stage(s.out + longName, "longo");
+             return true;
+         },
+         {}, WriteCause::NameTooLong, "o nome do arquivo é longo demais"},
+        {"FolderInTheWay",
+         [](TwoSets &s, RunFiles &) { return QDir().mkpath(s.b + QStringLiteral("/dentro")); },
+         [](TwoSets &s) { QDir(s.b).removeRecursively(); }, WriteCause::TargetIsFolder,
+         "há uma pasta com o nome do arquivo"},
+#ifndef Q_OS_WIN
+        {"ProtectedTarget", [](TwoSets &s, RunFiles &) { return setImmutable(s.a, true); },
+         [](TwoSets &s) { setImmutable(s.a, false); }, WriteCause::Protected, "está protegido contra alteração"},
+        {"ProtectedRemoval", [](TwoSets &s, RunFiles &) { return setImmutable(s.c, true); },
+         [](TwoSets &s) { setImmutable(s.c, false); }, WriteCause::Protected, "está protegido contra alteração"},
+        // Renames: the journal's own, then C kept aside, the table, A and B.
+        {"RemovalFailsBeforeAnyRename",
+         [](TwoSets &, RunFiles &) {
+             failAtRename = 2;
+             return true;
+         },
+         {}, WriteCause::Other, "C.IMPT"},
+        {"RenameFailsAfterOthers",
+         [](TwoSets &, RunFiles &) {
+             failAtRename = 4;
+             return true;
+         },
+         {}, WriteCause::Other, "A.IMPT"},
+        {"LastRenameFails",
+         [](TwoSets &, RunFiles &) {
+             failAtRename = 5;
+             return true;
+         },
+         {}, WriteCause::Other, "B.IMPT"},
+#endif
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoSets s;
+        RunFiles files(s.d);
+        s.stage(files);
+#ifndef Q_OS_WIN
+        renames = 0;
+        failAtRename = 0;
+        atomic_file_detail::renameCall = countedRename;
+#endif
+        if (!c.arrange(s, files)) {
+            std::cout << "[  SKIPPED ] " << c.name << ": not possible on this file system\n";
+            continue;
+        }
+        try {
+            files.publish(QStringLiteral("ana no computador PREFEITURA-01"));
+            ADD_FAILURE() << "published";
+        } catch (const FileWriteError &e) {
+            EXPECT_EQ(e.cause(), c.cause) << qPrintable(e.text());
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.says))) << qPrintable(e.text());
+        }
+#ifndef Q_OS_WIN
+        atomic_file_detail::renameCall = ::rename;
+#endif
+        if (c.restore)
+            c.restore(s);
+        EXPECT_EQ(s.snapshot(), s.earlier);
+        EXPECT_FALSE(PublishJournal::read(s.d));
+    }
+}
+
+// On Windows a program that holds a file open without letting it be moved
+// (the SIOPS collector, an editor) blocks its replacement: the writer waits a
+// moment, as antivirus programs let go soon, then puts every earlier file
+// back and names the file and the cause.
+TEST(RunFiles, AFileHeldOpenIsWaitedForThenTheSetIsRolledBack)
+{
+#ifndef Q_OS_WIN
+    GTEST_SKIP() << "only Windows keeps a file held open from being replaced";
+#else
+    TwoSets s;
+    RunFiles files(s.d);
+    s.stage(files);
+    const HANDLE held = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(s.a).utf16()),
+                                    GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        files.publish(QStringLiteral("ana no computador PREFEITURA-01"));
+        ADD_FAILURE() << "published over a file held open";
+    } catch (const FileWriteError &e) {
+        EXPECT_EQ(e.cause(), WriteCause::HeldOpen) << qPrintable(e.text());
+        EXPECT_EQ(e.text(), QStringLiteral("Não foi possível gravar o arquivo \"%1\": está aberto em outro programa; "
+                                           "feche-o e gere os arquivos novamente.")
+                                .arg(QDir::toNativeSeparators(s.a)));
+    }
+    EXPECT_GE(waited.elapsed(), 2000);
+    CloseHandle(held);
+    EXPECT_EQ(s.snapshot(), s.earlier);
+    EXPECT_FALSE(PublishJournal::read(s.d));
+#endif
+}
+
+#ifndef Q_OS_WIN
+int killAtSync = 0;
+int syncs = 0;
+int killingSync(const QString &)
+{
+    if (++syncs == killAtSync)
+        ::_exit(0);
+    return 0;
+}
+int killingRename(const char *from, const char *to)
+{
+    if (++renames == failAtRename)
+        ::_exit(0);
+    return ::rename(from, to);
+}
+int failingEntrySync(const QString &)
+{
+    // The first sync is the journal's; the next ones follow the renames.
+    return ++syncs > 1 ? EIO : 0;
+}
+
+// A run killed at each rename of its publish (in a child process): the next
+// start rolls the set back to the earlier run's, or, once every new file was
+// in place, completes it; either way the folders hold one whole set, and the
+// journal and every file of the writer's own are gone.
+TEST(RunFiles, AKillAtEachRenameIsMadeWholeAtTheNextStart)
+{
+    struct Kill {
+        int rename;   // 0: none
+        int sync;     // 0: none
+        PublishRecovery::Result result;
+        bool later;   // the set is the later run's
+    };
+    const Kill kills[] = {
+        {2, 0, PublishRecovery::Result::RolledBack, false}, {3, 0, PublishRecovery::Result::RolledBack, false},
+        {4, 0, PublishRecovery::Result::RolledBack, false}, {5, 0, PublishRecovery::Result::RolledBack, false},
+        {0, 2, PublishRecovery::Result::Completed, true},   {0, 3, PublishRecovery::Result::Completed, true},
+    };
+    for (const Kill &k : kills) {
+        SCOPED_TRACE(testing::Message() << "rename " << k.rename << " sync " << k.sync);
+        TwoSets s;
+        {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                RunFiles files(s.d);
+                s.stage(files);
+                renames = 0;
+                syncs = 0;
+                failAtRename = k.rename;
+                killAtSync = k.sync;
+                atomic_file_detail::renameCall = killingRename;
+                atomic_file_detail::folderSyncCall = killingSync;
+                try {
+                    files.publish(QStringLiteral("ana no computador PREFEITURA-01"));
+                } catch (...) {
+                }
+                ::_exit(1);   // not killed: the case did not stop where it meant to
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the publish did not reach the kill";
+        }
+        ASSERT_TRUE(PublishJournal::read(s.d));
+        const PublishRecovery r = recoverPublish(s.d);
+        EXPECT_EQ(r.result, k.result) << qPrintable(r.failure);
+        EXPECT_EQ(s.snapshot(), k.later ? s.later : s.earlier);
+        EXPECT_TRUE(r.text(s.d).startsWith(QStringLiteral("A geração de "))) << qPrintable(r.text(s.d));
+        EXPECT_TRUE(r.text(s.d).contains(k.later ? QStringLiteral("A substituição foi concluída agora")
+                                                 : QStringLiteral("A substituição foi desfeita agora")))
+            << qPrintable(r.text(s.d));
+        EXPECT_FALSE(recoverPublish(s.d).happened());
+    }
+}
+
+// A folder sync that fails after the renames: the run cannot say that the
+// set is in place, nor that nothing was replaced; the journal stays and the
+// next start completes the set.
+TEST(RunFiles, AnUnconfirmedPublishKeepsItsJournalForTheNextStart)
+{
+    TwoSets s;
+    {
+        RunFiles files(s.d);
+        s.stage(files);
+        syncs = 0;
+        const auto real = atomic_file_detail::folderSyncCall;
+        atomic_file_detail::folderSyncCall = failingEntrySync;
+        try {
+            files.publish(QStringLiteral("ana no computador PREFEITURA-01"));
+            ADD_FAILURE() << "an unconfirmed publish was reported as done";
+        } catch (const FileWriteError &e) {
+            EXPECT_EQ(e.cause(), WriteCause::NotConfirmed) << qPrintable(e.text());
+        }
+        atomic_file_detail::folderSyncCall = real;
+    }
+    const auto journal = PublishJournal::read(s.d);
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(journal->who, QStringLiteral("ana no computador PREFEITURA-01"));
+    EXPECT_EQ(journal->targets(), QStringList({s.c, s.table, s.a, s.b}));
+    EXPECT_EQ(recoverPublish(s.d).result, PublishRecovery::Result::Completed);
+    EXPECT_EQ(s.snapshot(), s.later);
+}
+#endif
+
+// A journal that does not say where the files are cannot be acted on: the
+// start says so, names the journal to remove, and leaves it.
+TEST(RunFiles, AnUnreadableJournalIsToldAndKept)
+{
+    Folders f;
+    writeBytes(PublishJournal::path(f.d), "Geração de 12/12/2026 17:45:03\r\nana no computador PREFEITURA-01\r\n/x/A.IMPT\r\n");
+    const PublishRecovery r = recoverPublish(f.d);
+    EXPECT_EQ(r.result, PublishRecovery::Result::Failed);
+    EXPECT_EQ(r.text(f.d),
+              QStringLiteral("A geração de 12/12/2026 17:45:03 (ana no computador PREFEITURA-01) foi interrompida "
+                             "enquanto substituía os arquivos: alguns podem ser dessa geração e outros da anterior, e "
+                             "a substituição não pôde ser concluída nem desfeita: o registro da substituição não diz "
+                             "onde estão os arquivos novos e os anteriores. Confira os arquivos e apague o registro "
+                             "\"%1\" antes de gerar os arquivos novamente.")
+                  .arg(QDir::toNativeSeparators(PublishJournal::path(f.d))));
+    EXPECT_TRUE(QFile::exists(PublishJournal::path(f.d)));
 }
 
 } // namespace

@@ -37,6 +37,9 @@ public:
     // Called as each status entry opens: a test throws here to stop the run
     // at that point.
     std::function<void(const QString &caption)> onEntry;
+    // Called as each message, warning or missing-catalogue message is shown,
+    // while it would wait.
+    std::function<void(const QString &text)> onMessage;
     QStringList statusTexts;
     int started = 0;
     int finished = 0;
@@ -69,9 +72,24 @@ public:
         totalPosAtFinish = totalPos;
         statusTextAtFinish = statusTexts.isEmpty() ? QString() : statusTexts.last();
     }
-    void message(const QString &text, FocusField focus) override { messages.push_back({"message", text, focus}); }
-    void catalogueMissing(const QString &text) override { messages.push_back({"catalogue", text, FocusField::None}); }
-    void valueFileWarning(const QString &text) override { messages.push_back({"warning", text, FocusField::None}); }
+    void message(const QString &text, FocusField focus) override
+    {
+        messages.push_back({"message", text, focus});
+        if (onMessage)
+            onMessage(text);
+    }
+    void catalogueMissing(const QString &text) override
+    {
+        messages.push_back({"catalogue", text, FocusField::None});
+        if (onMessage)
+            onMessage(text);
+    }
+    void valueFileWarning(const QString &text) override
+    {
+        messages.push_back({"warning", text, FocusField::None});
+        if (onMessage)
+            onMessage(text);
+    }
     void clearStatus() override
     {
         statuses.clear();

@@ -10,7 +10,7 @@
 #include "cli/diagnostico.h"
 #include "config/ini_file.h"
 #include "db/data_module.h"
-#include "generation/run_files.h"
+#include "killed_publish.h"
 #include "generation/run_lock.h"
 
 #include <QProcess>
@@ -101,16 +101,34 @@ const Case kCases[] = {
          EXPECT_FALSE(QFile::exists(s.parameterFile()));
          EXPECT_EQ(QDir(s.output).entryList(QDir::Files | QDir::Hidden), QStringList());
      }},
-    {"DiagnosticoTellsOfAnInterruptedReplacement", "diagnostico",
+    {"DiagnosticoTellsOfAHeldLock", "diagnostico",
      [](Scene &s) {
-         const QString journal = RunFiles::journalPath(InstallationConfig(s.root).RetornaPasta(QStringLiteral("D")));
-         writeBytes(journal, "Geração de 12/12/2026 17:45:03\r\nana no computador PREFEITURA-01\r\n");
-         s.restore = [journal] { QFile::remove(journal); };
+         const QString d = InstallationConfig(s.root).RetornaPasta(QStringLiteral("D"));
+         auto lock = std::make_shared<RunLock>(d, QStringLiteral("ana no computador PREFEITURA-01"));
+         s.held = lock;
+         if (!lock->held())
+             s.skip = QStringLiteral("the lock could not be taken for the case");
          return QStringList();
      },
-     0, {}, {QStringLiteral("Atenção: A geração de 12/12/2026 17:45:03 foi interrompida enquanto substituía os "
-                            "arquivos")},
+     0, {}, {QStringLiteral("Trava: Outra geração de arquivos está em andamento nesta instalação, iniciada por ana no "
+                            "computador PREFEITURA-01 em ")},
      {}, {}},
+    {"DiagnosticoRollsBackAnInterruptedReplacement", "diagnostico",
+     [](Scene &s) {
+         const QString d = InstallationConfig(s.root).RetornaPasta(QStringLiteral("D"));
+         writeBytes(d + QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML"), "anterior 1");
+         writeBytes(d + QStringLiteral("IMPORTAR_RECEITA_SIOPS_BIM.XML"), "anterior 2");
+         leaveKilledPublish(d, d + QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML"),
+                            d + QStringLiteral("IMPORTAR_RECEITA_SIOPS_BIM.XML"));
+         return QStringList();
+     },
+     0, {}, {QStringLiteral("Atenção: ") + kRolledBackText}, {},
+     [](const Scene &s) {
+         const QString d = InstallationConfig(s.root).RetornaPasta(QStringLiteral("D"));
+         EXPECT_EQ(readAll(d + QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML")), QByteArray("anterior 1"));
+         EXPECT_EQ(readAll(d + QStringLiteral("IMPORTAR_RECEITA_SIOPS_BIM.XML")), QByteArray("anterior 2"));
+         EXPECT_FALSE(QFile::exists(PublishJournal::path(d)));
+     }},
     {"DiagnosticoSaysTheDatabaseIsInUse", "diagnostico",
      [](Scene &s) {
          // Another program holds the database, as the window program of the
@@ -133,6 +151,29 @@ const Case kCases[] = {
      },
      1, {}, {QStringLiteral("ZOPA2017.FDB - o arquivo existe e está em uso por outro programa")},
      {QStringLiteral("ZOPA2017.FDB - não encontrado")}, {}},
+    {"BusyLocalInstallationIsBusyNotMissing", "bimestral",
+     [](Scene &s) {
+         // The window program of a local installation holds the database
+         // through the embedded engine, as isql-fb does here.
+         auto isql = std::make_shared<QProcess>();
+         isql->start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"),
+                                                 QStringLiteral("KDTZOPA8"), currentDatabase(s.root)});
+         if (!isql->waitForStarted(5000)) {
+             s.skip = QStringLiteral("isql-fb is not installed");
+             return QStringList();
+         }
+         isql->write("SELECT 1 FROM RDB$DATABASE;\n");
+         isql->waitForReadyRead(10000);
+         s.held = isql;
+         s.restore = [isql] {
+             isql->closeWriteChannel();
+             isql->waitForFinished(5000);
+         };
+         return runArgs(s);
+     },
+     5, {QStringLiteral("ZOPA2017.FDB\" está aberta em outro programa (isql-fb (processo ")}, {},
+     {QStringLiteral("não encontrada"), kSuccess},
+     [](const Scene &s) { EXPECT_EQ(QDir(s.output).entryList(QDir::Files | QDir::Hidden), QStringList()); }},
     {"DiagnosticoSaysATruncatedDatabaseIsDamaged", "diagnostico",
      [](Scene &s) {
          const QString data = s.scratch.filePath(QStringLiteral("dados/"));

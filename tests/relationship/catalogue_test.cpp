@@ -184,6 +184,52 @@ TEST(SiopsCatalogue, BadFilesRaiseADatasetErrorNamingTheFile)
     out.close();
     EXPECT_EQ(loadError(noTag), noTag + QStringLiteral(": Field 'TAG' not found"));
 
+    // Refused naming the file (and the row): no lines, a second DOCTYPE, a
+    // control character in a value. Loaded: a file declaring 100,000 columns
+    // over 1,900 empty rows keeps only the five, as memory allows.
+    QByteArray wide = "<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
+    for (const FieldDef &c : SiopsCatalogue::columns())
+        wide += "<FIELD attrname=\"" + c.name.toLatin1() + "\" fieldtype=\"string\" WIDTH=\"30\"/>";
+    for (int i = 0; i < 100000; ++i)
+        wide += "<FIELD attrname=\"X" + QByteArray::number(i) + "\" fieldtype=\"string\" WIDTH=\"1\"/>";
+    wide += "</FIELDS><PARAMS/></METADATA><ROWDATA>";
+    for (int i = 0; i < 1900; ++i)
+        wide += "<ROW/>";
+    wide += "</ROWDATA></DATAPACKET>";
+    const struct {
+        const char *name;
+        QByteArray content;
+        const char *says;   // empty: it loads
+    } shapes[] = {
+        {"no_rows.xml", bytes.left(bytes.indexOf("<ROWDATA>")) + "<ROWDATA></ROWDATA></DATAPACKET>",
+         "o catálogo não tem nenhuma linha"},
+        {"two_doctypes.xml", QByteArray(bytes).replace("<DATAPACKET", "<!DOCTYPE x><!DOCTYPE x><DATAPACKET"),
+         "mais de uma declaração DOCTYPE"},
+        {"nul_in_chave.xml", QByteArray(bytes).replace("CHAVE=\"#R1\"", QByteArray("CHAVE=\"#R\0001\"", 12)),
+         "o campo CHAVE da linha 2 tem um caractere de controle (código 0)"},
+        {"control_in_tag.xml", QByteArray(bytes).replace("TAG=\"#L2\"", "TAG=\"#L\x01" "2\""),
+         "o campo TAG da linha 4 tem um caractere de controle (código 1)"},
+        {"line_break_in_tipo.xml", QByteArray(bytes).replace("TIPO=\"T\"", "TIPO=\"T&#10;\""),
+         "o campo TIPO da linha 1 tem um caractere de controle (código 10)"},
+        {"wide.xml", wide, ""},
+    };
+    for (const auto &shape : shapes) {
+        const QString path = dir.filePath(QString::fromLatin1(shape.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(shape.content);
+        file.close();
+        const QString error = loadError(path);
+        if (!*shape.says) {
+            EXPECT_EQ(error, QString()) << shape.name;
+            EXPECT_EQ(SiopsCatalogue::load(path).table().rowCount(), 1900) << shape.name;
+            EXPECT_EQ(SiopsCatalogue::load(path).table().fieldCount(), 5) << shape.name;
+            continue;
+        }
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Erro ao ler o arquivo \"%1\": ").arg(path))) << qPrintable(error);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(shape.says))) << qPrintable(error);
+    }
+
     const QString missing = dir.filePath(QStringLiteral("SIOPS_DESPESA_2017.XML"));
     EXPECT_EQ(loadError(missing), QStringLiteral("Table does not exist. File: ") + missing);
 }

@@ -9,7 +9,8 @@
 #include "app/user_action.h"
 #include "config/ini_file.h"
 #include "db/data_module.h"
-#include "generation/run_files.h"
+#include "generation/publish_journal.h"
+#include "generation/run_lock.h"
 #include "parameters/entity_list.h"
 #include "parameters/ui/pesquisa_empresa.h"
 
@@ -106,9 +107,12 @@ void GenerationWindow::FormShow()
     edIBGE->setText(ini.readString(kSection, QStringLiteral("IBGE")));
     edVersao->setText(ini.readString(kSection, m_texts.versionKey));
 
-    // A run killed while it replaced its files left a mixed set behind.
-    if (const auto journal = RunFiles::interrupted(m_dm.config().RetornaPasta(QStringLiteral("D"))))
-        showMessage(this, QStringLiteral("Atenção"), RunFiles::interruptedText(*journal), MessageIcon::Warning);
+    // A run killed while it replaced its files left a set to complete or
+    // roll back; the lock is released before the message.
+    const QString folderD = m_dm.config().RetornaPasta(QStringLiteral("D"));
+    const PublishRecovery recovery = recoverAtStart(folderD, RunLock::userOnThisComputer(m_suiteUser));
+    if (recovery.happened())
+        showMessage(this, QStringLiteral("Atenção"), recovery.text(folderD), MessageIcon::Warning);
 }
 
 QWidget *GenerationWindow::focusTarget(FocusField field) const

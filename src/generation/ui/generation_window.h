@@ -40,6 +40,10 @@ public:
     // Files the last run wrote, in order.
     const QStringList &filesWritten() const { return m_filesWritten; }
     bool isRunning() const { return m_running; }
+    // The suite's user (launch argument 2), whom a run's lock names; empty:
+    // the system's login.
+    void setSuiteUser(const QString &user) { m_suiteUser = user; }
+    const QString &suiteUser() const { return m_suiteUser; }
     virtual QWidget *focusTarget(FocusField field) const;
 
     // Handlers.
@@ -103,6 +107,7 @@ protected:
 
     Tdm &m_dm;
     std::unique_ptr<WidgetRunUser> m_user;
+    QString m_suiteUser;
 
 private:
     friend class WidgetRunUser;

@@ -137,3 +137,8 @@ void WidgetRunUser::showReport(const MemTable &receita, const MemTable &despesa,
 {
     m_window.showRunReport(receita, despesa, despesaSub);
 }
+
+QString WidgetRunUser::suiteUser() const
+{
+    return m_window.suiteUser();
+}

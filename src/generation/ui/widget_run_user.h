@@ -32,6 +32,7 @@ public:
     void fileWritten(const QString &path) override;
     void filesNotPublished(const QString &text) override;
     QString findingsPlace() const override;
+    QString suiteUser() const override;
     void showReport(const MemTable &receita, const MemTable &despesa, const MemTable &despesaSub) override;
 
 private:
