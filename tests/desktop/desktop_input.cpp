@@ -66,9 +66,9 @@ bool underWindowManager()
 void pressKey(Qt::Key key, QWidget *fallback)
 {
     if (!underWindowManager()) {
-        QWindow *target = QGuiApplication::focusWindow();
-        if (!target && QApplication::activeModalWidget())
-            target = QApplication::activeModalWidget()->windowHandle();
+        // A modal window takes the keyboard while it is up, as a desktop gives it.
+        QWindow *target = QApplication::activeModalWidget() ? QApplication::activeModalWidget()->windowHandle()
+                                                            : QGuiApplication::focusWindow();
         if (!target && fallback)
             target = fallback->window()->windowHandle();
         if (target)

@@ -18,8 +18,8 @@ namespace desktop {
 // True under a real window manager.
 bool underWindowManager();
 
-// Presses and releases the key (Esc, Enter, F2). Offscreen it goes to Qt's
-// focus window, else to the active modal window, else to `fallback`.
+// Presses and releases the key (Esc, Enter, F2). Offscreen it goes to the
+// active modal window, else to Qt's focus window, else to `fallback`.
 void pressKey(Qt::Key key, QWidget *fallback = nullptr);
 
 // Clicks the left mouse button on the widget (at its centre, or at `at` in

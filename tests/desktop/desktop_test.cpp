@@ -54,8 +54,14 @@ void onNextModal(std::function<void(QWidget *)> action)
             return;
         poll->stop();
         poll->deleteLater();
-        if (ready)
-            action(modal);
+        if (!ready)
+            return;
+        action(modal);
+        // A window the action left open is closed later, so a failing case ends.
+        QTimer::singleShot(5000, modal, [modal] {
+            if (modal->isVisible())
+                modal->close();
+        });
     });
     poll->start(10);
 }
