@@ -36,6 +36,10 @@ std::optional<HistoryEntry> published(const RunHistory &history, const QString &
 
 int historico(CliContext &context)
 {
+    if (context.args == QStringList{QStringLiteral("--help")}) {
+        context.out << "uso: siops-gerar historico\n";
+        return 0;
+    }
     if (!context.args.isEmpty()) {
         context.err << "uso: siops-gerar historico\n";
         return 2;
@@ -64,6 +68,10 @@ int historico(CliContext &context)
 
 int comparar(CliContext &context)
 {
+    if (context.args == QStringList{QStringLiteral("--help")}) {
+        context.out << "uso: siops-gerar comparar [ID [ID]]\n";
+        return 0;
+    }
     if (context.args.size() > 2 || (!context.args.isEmpty() && context.args.first().startsWith(QLatin1String("-")))) {
         context.err << "uso: siops-gerar comparar [ID [ID]]\n";
         return 2;

@@ -9,6 +9,7 @@
 #include "errors/app_error.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 AnnualRun::AnnualRun(Tdm &dm, RunUser &user) : m_dm(dm), m_skeleton(dm, user), m_user(m_skeleton.user())
 {
@@ -22,6 +23,9 @@ AnnualRun::~AnnualRun() = default;
 RunOutcome AnnualRun::run(const AnnualParams &params)
 {
     m_skeleton.setVerifyOnly(params.verifyOnly);
+    m_skeleton.describe({QStringLiteral("anual"), m_dm.config().value(QStringLiteral("Ano")).trimmed(),
+                         params.municipality, params.entity.trimmed(), params.version,
+                         QFileInfo(params.folder).absoluteFilePath()});
     return m_skeleton.run([&] { return execute(params); },
                           QStringLiteral("A base de dados do exercício seguinte não foi encontrada: %1\r\n"
                                          "Sem ela não é possível gerar os arquivos anuais (orçamento do exercício "

@@ -10,6 +10,8 @@
 #include "db/data_module.h"
 #include "errors/app_error.h"
 
+#include <QFileInfo>
+
 namespace {
 
 QString expenseCountText(bool followingExercise)
@@ -35,6 +37,9 @@ BimonthlyRun::~BimonthlyRun() = default;
 RunOutcome BimonthlyRun::run(const BimonthlyParams &params)
 {
     m_skeleton.setVerifyOnly(params.verifyOnly);
+    m_skeleton.describe({QStringLiteral("bimestral"),
+                         bimesterPeriod(params.bimesterIndex < 0 ? 0 : params.bimesterIndex + 1), params.municipality,
+                         params.entity.trimmed(), params.version, QFileInfo(params.folder).absoluteFilePath()});
     return m_skeleton.run([&] { return execute(params); },
                           QStringLiteral("A base de dados do exercício seguinte não foi encontrada: %1\r\n"
                                          "Sem ela não é possível gerar os arquivos do exercício seguinte (6º bimestre)."));

@@ -8,7 +8,9 @@
 // holds the installation ends that run (a refusal, a warning, the missing
 // catalogue, the success), so the lock is released before any of them waits
 // for the user: a second run is never refused because a message box of the
-// first is still open. Everything else goes straight through.
+// first is still open. The last of them is kept: the reason a run that did
+// not publish its files stopped, for its history entry. Everything else goes
+// straight through.
 class LockReleasingUser : public RunUser {
 public:
     LockReleasingUser(RunUser &inner, std::function<void()> release)
@@ -16,18 +18,25 @@ public:
 
     void runStarted() override { m_inner.runStarted(); }
     void runFinished() override { m_inner.runFinished(); }
+    // The text of the last message, warning or missing catalogue.
+    const QString &lastMessage() const { return m_lastMessage; }
+    void forgetMessages() { m_lastMessage.clear(); }
+
     void message(const QString &text, FocusField focus) override
     {
+        m_lastMessage = text;
         m_release();
         m_inner.message(text, focus);
     }
     void catalogueMissing(const QString &text) override
     {
+        m_lastMessage = text;
         m_release();
         m_inner.catalogueMissing(text);
     }
     void valueFileWarning(const QString &text) override
     {
+        m_lastMessage = text;
         m_release();
         m_inner.valueFileWarning(text);
     }
@@ -59,4 +68,5 @@ public:
 private:
     RunUser &m_inner;
     std::function<void()> m_release;
+    QString m_lastMessage;
 };

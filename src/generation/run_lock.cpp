@@ -81,7 +81,9 @@ bool stale(const RunLock::Holder &h)
     return qAbs(h.since.secsTo(QDateTime::currentDateTimeUtc())) > kStaleAfterSecs;
 }
 
-QString userName()
+} // namespace
+
+QString RunLock::loginName()
 {
     for (const char *variable : {"LOGNAME", "USER", "USERNAME"}) {
         const QString user = qEnvironmentVariable(variable).trimmed();
@@ -90,8 +92,6 @@ QString userName()
     }
     return QStringLiteral("(usuário desconhecido)");
 }
-
-} // namespace
 
 QDateTime RunLock::Holder::until() const
 {
@@ -105,12 +105,12 @@ QString RunLock::path(const QString &folderD)
 
 QString RunLock::currentUser()
 {
-    return userOnThisComputer(userName());
+    return userOnThisComputer(RunLock::loginName());
 }
 
 QString RunLock::userOnThisComputer(const QString &user)
 {
-    const QString name = user.trimmed().isEmpty() ? userName() : user.trimmed();
+    const QString name = user.trimmed().isEmpty() ? RunLock::loginName() : user.trimmed();
     return QStringLiteral("%1 no computador %2").arg(name, QSysInfo::machineHostName());
 }
 

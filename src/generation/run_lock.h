@@ -53,6 +53,8 @@ public:
     static QString currentUser();
     // The given user (the suite's, for the window) and this computer.
     static QString userOnThisComputer(const QString &user);
+    // The login of this process: LOGNAME, USER or USERNAME, in that order.
+    static QString loginName();
 
 private:
     QString m_path;

@@ -23,6 +23,20 @@
 
 namespace {
 
+// The text of the error being handled (inside a catch block).
+QString currentErrorText()
+{
+    try {
+        throw;
+    } catch (const AppError &e) {
+        return e.text();
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("erro desconhecido");
+    }
+}
+
 const QString kParameterSection = QStringLiteral("SIOPS");
 
 QString unknownEntityText(int entity)
@@ -144,12 +158,16 @@ RunOutcome RunSkeleton::run(const std::function<RunOutcome()> &body, const QStri
     m_entriesCompleted = false;
     m_lockFailed = false;
     m_files.reset();
+    m_shown.forgetMessages();
+    m_published = false;
+    m_history.setUser(m_user.suiteUser());
     RunOutcome outcome;
     try {
         m_user.runStarted();
         if (!m_verifyOnly) {
             const QString folder = folderD();
             if (!takeLock(folder)) {
+                keepStopped(RunOutcome::Busy, m_shown.lastMessage());
                 finalStep();
                 return m_lockFailed ? RunOutcome::ValueFileFailed : RunOutcome::Busy;
             }
@@ -160,10 +178,12 @@ RunOutcome RunSkeleton::run(const std::function<RunOutcome()> &body, const QStri
                 m_lock.reset();
                 m_user.message(recovery.text(folder), FocusField::None);
                 if (recovery.result == PublishRecovery::Result::Failed) {
+                    keepStopped(RunOutcome::ValueFileFailed, m_shown.lastMessage());
                     finalStep();
                     return RunOutcome::ValueFileFailed;
                 }
                 if (!takeLock(folder)) {
+                    keepStopped(RunOutcome::Busy, m_shown.lastMessage());
                     finalStep();
                     return m_lockFailed ? RunOutcome::ValueFileFailed : RunOutcome::Busy;
                 }
@@ -178,6 +198,7 @@ RunOutcome RunSkeleton::run(const std::function<RunOutcome()> &body, const QStri
         try {
             abandonFiles();
             m_lock.reset();
+            keepStopped(RunOutcome::ValueFileFailed, currentErrorText());
             finalStep();
         } catch (...) {
         }
@@ -189,6 +210,7 @@ RunOutcome RunSkeleton::run(const std::function<RunOutcome()> &body, const QStri
         if (outcome == RunOutcome::SilentStop)
             // Where the run once stopped without a word, it says which database it looked for.
             m_user.message(silentStopText.arg(QDir::toNativeSeparators(m_dm.followingDatabase())), FocusField::None);
+        keepStopped(outcome, m_shown.lastMessage());
     } catch (...) {
         try {
             finalStep();
@@ -207,6 +229,15 @@ bool RunSkeleton::publish()
     try {
         const QStringList placed = m_files->publish(whoRuns());
         m_files.reset();
+        m_published = true;
+        // Kept while the installation is still held; a history that cannot be
+        // written is a finding of this run, never its failure.
+        if (const QString failed = m_history.published(folderD(), placed, m_findings); !failed.isEmpty()) {
+            ++m_findings;
+            m_user.reportFinding(QStringLiteral("O histórico desta geração não pôde ser gravado: ") + failed,
+                                 QStringLiteral("Os arquivos foram gerados e substituídos normalmente; só a cópia no "
+                                                "histórico (pasta HISTORICO) falta. Confira a pasta e o espaço em disco."));
+        }
         // The set is whole: the next run may start while this one's messages wait.
         m_lock.reset();
         for (const QString &path : placed)
@@ -230,6 +261,13 @@ bool RunSkeleton::publish()
             m_user.filesNotPublished(kNothingReplaced);
         return false;
     }
+}
+
+void RunSkeleton::keepStopped(RunOutcome outcome, const QString &reason)
+{
+    if (m_verifyOnly || m_published || outcome == RunOutcome::Success)
+        return;
+    m_history.stopped(folderD(), reason);
 }
 
 void RunSkeleton::abandonFiles()

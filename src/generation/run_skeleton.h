@@ -4,6 +4,7 @@
 #include "lock_releasing_user.h"
 #include "import_tables.h"
 #include "merge_support.h"
+#include "run_history_keeper.h"
 #include "db/fb_connection.h"
 #include "db/mem_table.h"
 #include "relationship/catalogue.h"
@@ -169,6 +170,11 @@ public:
     RunOutcome runSections(const QVector<SectionPlan> &plans, const EntityChoice &entity);
     RunOutcome runSection(const SectionPlan &plan, const EntityChoice &entity);
 
+    // What the run is asked to do, for its history entry (folder D's
+    // HISTORICO): set before run(). Every run that is not verify-only keeps
+    // an entry: the published set, or the reason it stopped.
+    void describe(const RunDescription &run) { m_history.describe(run); }
+
     // Only the reconciliation: the statements run and their findings are
     // reported, but no file is written (neither the parameter file nor the
     // import tables and value files) and the installation is not locked.
@@ -199,6 +205,8 @@ private:
     // entries already completed say that their files were not replaced.
     void abandonFiles();
     QString notReplacedText() const;
+    // A run that did not publish keeps its history line (never throws).
+    void keepStopped(RunOutcome outcome, const QString &reason);
     // Compares the file's statement rows with the import table after the
     // merge and reports what did not reach it; returns the findings' count.
     int reconcile(const SectionPlan &plan, const SectionFile &file, const MemTable &catalogue, const MemTable &result);
@@ -212,6 +220,8 @@ private:
     int m_findings = 0;
     std::unique_ptr<RunFiles> m_files;
     std::unique_ptr<RunLock> m_lock;   // held from the start to the publish
+    RunHistoryKeeper m_history;
+    bool m_published = false;           // this run's set is in place
     bool m_lockFailed = false;
     bool m_entriesCompleted = false;   // a status entry of this run was completed
 };

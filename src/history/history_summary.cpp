@@ -94,7 +94,7 @@ HistoryEntry readSummary(const QString &id, const QByteArray &bytes)
     HistoryEntry e;
     e.id = id;
     const QStringList lines = fromWindows1252(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    if (lines.value(0) != QLatin1String("Geração de arquivos do SIOPS")) {
+    if (lines.value(0) != QStringLiteral("Geração de arquivos do SIOPS")) {
         e.problem = QStringLiteral("resumo ilegível");
         return e;
     }
@@ -104,25 +104,25 @@ HistoryEntry readSummary(const QString &id, const QByteArray &bytes)
         const QString value = colon < 0 ? QString() : line.mid(colon + 2);
         if (key == QLatin1String("Data e hora"))
             e.when = QDateTime::fromString(value, DateFormat);
-        else if (key == QLatin1String("Usuário"))
+        else if (key == QStringLiteral("Usuário"))
             e.author.user = value;
         else if (key == QLatin1String("Computador"))
             e.author.computer = value;
-        else if (key == QLatin1String("Versão do programa"))
+        else if (key == QStringLiteral("Versão do programa"))
             e.author.programVersion = value;
         else if (key == QLatin1String("Tipo"))
             e.run.kind = value;
-        else if (key == QLatin1String("Período"))
+        else if (key == QStringLiteral("Período"))
             e.run.period = value;
-        else if (key == QLatin1String("Município"))
+        else if (key == QStringLiteral("Município"))
             e.run.municipality = value;
         else if (key == QLatin1String("Entidade"))
             e.run.entity = value == Consolidated ? QString() : value;
-        else if (key == QLatin1String("Versão do SIOPS"))
+        else if (key == QStringLiteral("Versão do SIOPS"))
             e.run.version = value;
         else if (key == QLatin1String("Pasta dos arquivos"))
             e.run.outputFolder = value;
-        else if (key == QLatin1String("Inconsistências"))
+        else if (key == QStringLiteral("Inconsistências"))
             e.findings = value.toInt();
         else if (key == QLatin1String("Arquivo")) {
             if (const auto file = readFileLine(value))

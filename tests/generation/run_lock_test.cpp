@@ -111,11 +111,12 @@ TEST(RunLock, TheLockTellsTheTruth)
         {
             RunLock lock(d, QStringLiteral("ana no computador PREFEITURA-01"));
             EXPECT_EQ(lock.state(), c.state) << qPrintable(lock.refusal());
-            if (c.state == RunLock::State::Failed)
+            if (c.state == RunLock::State::Failed) {
                 EXPECT_TRUE(lock.refusal().startsWith(
                     QStringLiteral("Não foi possível criar o arquivo de controle \"%1\"")
                         .arg(QDir::toNativeSeparators(RunLock::path(d)))))
                     << qPrintable(lock.refusal());
+            }
             if (c.state == RunLock::State::Busy) {
                 const QString format = QStringLiteral("dd/MM/yyyy HH:mm:ss");
                 EXPECT_EQ(lock.refusal(),

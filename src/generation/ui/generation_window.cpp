@@ -7,6 +7,7 @@
 #include "widget_run_user.h"
 #include "app/message_service.h"
 #include "app/user_action.h"
+#include "history/ui/history_window.h"
 #include "config/ini_file.h"
 #include "db/data_module.h"
 #include "generation/publish_journal.h"
@@ -59,6 +60,7 @@ void GenerationWindow::buildUi()
     connect(BitHelp, &QToolButton::clicked, this, [this] { userAction([this] { BitHelpClick(); }); });
     connect(btnGeraArq, &QPushButton::clicked, this, [this] { userAction([this] { btnGeraArqClick(); }); });
     connect(btnVisualizar, &QPushButton::clicked, this, [this] { userAction([this] { btnVisualizarClick(); }); });
+    connect(btnHistorico, &QPushButton::clicked, this, [this] { userAction([this] { btnHistoricoClick(); }); });
 }
 
 void GenerationWindow::showEvent(QShowEvent *event)
@@ -194,6 +196,12 @@ void GenerationWindow::btnVisualizarClick()
     TFrmErros erros(m_dm, this);
     erros.Memo1->setPlainText(Memo1->toPlainText());
     erros.exec();
+}
+
+void GenerationWindow::btnHistoricoClick()
+{
+    HistoryWindow history(m_dm.config().RetornaPasta(QStringLiteral("D")), this);
+    history.exec();
 }
 
 void GenerationWindow::showRunReport(const MemTable &, const MemTable &, const MemTable &) {}

@@ -54,6 +54,8 @@ public:
     void BitHelpClick();
     virtual void btnGeraArqClick() = 0;
     void btnVisualizarClick();
+    // "Histórico": the installation's past runs (HistoryWindow).
+    void btnHistoricoClick();
     void ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int Erros);
     void ESCREVE_ERRO(const QString &MSG, const QString &TIPO);
 
@@ -77,6 +79,7 @@ public:
     QProgressBar *GTodos = nullptr;
     QPushButton *btnGeraArq = nullptr;
     QPushButton *btnVisualizar = nullptr;
+    QPushButton *btnHistorico = nullptr;   // added to the window's own buttons, at the left
     QPlainTextEdit *Memo1 = nullptr;   // the error log, never shown
 
 protected:

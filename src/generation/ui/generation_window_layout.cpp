@@ -267,6 +267,12 @@ QWidget *GenerationWindow::buildButtonBar()
                                         " border-top: 1px solid #b5c9c9; }"));
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(8, 6, 10, 6);
+    // The history sits apart at the left; the window's own buttons keep their places.
+    btnHistorico = new QPushButton(QStringLiteral("Histórico"), panel);
+    btnHistorico->setObjectName(QStringLiteral("btnHistorico"));
+    btnHistorico->setIcon(pictures::glyph(pictures::Glyph::Report, 20));
+    btnHistorico->setMinimumSize(110, 32);
+    row->addWidget(btnHistorico);
     row->addStretch(1);
 
     btnVisualizar = new QPushButton(QStringLiteral("Visualizar Erros"), panel);
