@@ -20,6 +20,7 @@
 #include "generation/reconciliation_accounts.h"
 #include "generation/revenue_statements.h"
 #include "generation/run_files.h"
+#include "history/run_history.h"
 #include "reference_statements.h"
 
 #include <QCoreApplication>
@@ -189,6 +190,51 @@ void readerOrder()
                 fastest(f), fastest(r), fastest(r) / fastest(f));
 }
 
+// What the run history of the runs above takes on disk: each published
+// entry (copies of the nine files and the summary), and six of them, a year
+// of bimonthly runs generated once each.
+void historySize(const QString &folderD)
+{
+    const RunHistory history(folderD);
+    qint64 bytes = 0;
+    int published = 0;
+    for (const HistoryEntry &e : history.entries()) {
+        if (e.failed())
+            continue;
+        ++published;
+        for (const QFileInfo &f : QDir(history.entryFolder(e.id)).entryInfoList(QDir::Files))
+            bytes += f.size();
+    }
+    if (published == 0)
+        return;
+    const double perEntry = double(bytes) / published;
+    std::printf("histórico: %.1f KB por geração publicada (%d); um ano de gerações bimestrais (6): %.1f MB\n",
+                perEntry / 1024, published, 6 * perEntry / (1024 * 1024));
+}
+
+// The cost of keeping a run's entry, against the run it follows.
+void historyCost(const QString &folderD, const QString &output, double run)
+{
+    QStringList files;
+    for (const QFileInfo &f : QDir(output).entryInfoList({QStringLiteral("*.IMPT")}, QDir::Files))
+        files << f.filePath();
+    for (const QFileInfo &f : QDir(folderD).entryInfoList({QStringLiteral("IMPORTAR_*.XML")}, QDir::Files))
+        files << f.filePath();
+    QTemporaryDir scratch;
+    RunHistory history(scratch.path());
+    std::vector<double> times;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        history.recordPublished({QStringLiteral("bimestral"), QStringLiteral("6º bimestre"), {}, {}, {}, output},
+                                {QStringLiteral("bench"), QStringLiteral("bench"), QStringLiteral("0")}, files, 0,
+                                QDateTime::currentDateTime().addSecs(i));
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("entrada do histórico (%lld arquivos): %.1f ms = %.2f %% da geração\n", qlonglong(files.size()),
+                fastest(times), 100 * fastest(times) / run);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -261,6 +307,8 @@ int main(int argc, char *argv[])
     std::printf("reconciliação: contas dos códigos que ficam fora: %.1f ms (%.1f %% da geração)\n", fastest(accounts),
                 100 * fastest(accounts) / run);
 
+    historySize(dm.config().RetornaPasta(QStringLiteral("D")));
+    historyCost(dm.config().RetornaPasta(QStringLiteral("D")), output, run);
     publishCost(dm.config().RetornaPasta(QStringLiteral("D")), output, run);
     readerOrder();
 

@@ -40,13 +40,22 @@ FileComparison compareFile(const QString &name, const ValueFileFigures &before, 
     c.totalAfter = after.total;
     const auto old = byCode(before);
     const auto now = byCode(after);
+    const auto lineTotal = [](const QMap<QString, qint64> &values) {
+        qint64 total = 0;
+        for (qint64 v : values)
+            total += v;
+        return total;
+    };
     for (const ValueFileFigures::Line &line : after.lines)
-        if (!old.contains(line.code))
+        if (!old.contains(line.code)) {
             c.appeared << line.code;
+            c.lineTotals.insert(line.code, lineTotal(line.values));
+        }
     for (const ValueFileFigures::Line &line : before.lines) {
         const auto newer = now.constFind(line.code);
         if (newer == now.cend()) {
             c.disappeared << line.code;
+            c.lineTotals.insert(line.code, lineTotal(line.values));
             continue;
         }
         QStringList columns = line.values.keys() + newer->keys();
@@ -128,9 +137,9 @@ QStringList comparisonLines(const RunComparison &r)
             continue;
         }
         for (const QString &code : f.appeared)
-            lines << QStringLiteral("  apareceu     ") + code;
+            lines << QStringLiteral("  apareceu     %1 (%2)").arg(code, formatCents(f.lineTotals.value(code)));
         for (const QString &code : f.disappeared)
-            lines << QStringLiteral("  desapareceu  ") + code;
+            lines << QStringLiteral("  desapareceu  %1 (%2)").arg(code, formatCents(f.lineTotals.value(code)));
         for (const FileComparison::Change &c : f.changes)
             lines << QStringLiteral("  %1 %2: %3 -> %4 (%5)")
                          .arg(c.code, c.column, formatCents(c.before), formatCents(c.after),

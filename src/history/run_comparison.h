@@ -3,6 +3,7 @@
 #include "history_entry.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 class RunHistory;
@@ -25,6 +26,7 @@ struct FileComparison {
     QString problem;        // a copy that could not be read: nothing compared
     QStringList appeared;
     QStringList disappeared;
+    QMap<QString, qint64> lineTotals;   // the amounts of each appeared or disappeared code
     QList<Change> changes;
     qint64 totalBefore = 0;
     qint64 totalAfter = 0;

@@ -143,8 +143,8 @@ TEST_F(History, TwoRunsOfAPeriodAreComparedCodeByCode)
 
     const QStringList lines = comparisonLines(c);
     EXPECT_TRUE(lines.contains(QStringLiteral("  1.1.12.02.00.00 V1: 2.500,00 -> 2.600,00 (+100,00)")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("  apareceu     1.7.21.33.50.00")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("  desapareceu  1.7.22.99.00.00")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("  apareceu     1.7.21.33.50.00 (-5,00)")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("  desapareceu  1.7.22.99.00.00 (150.020,00)")));
     EXPECT_TRUE(lines.contains(QStringLiteral("  total: 1.003.520,00 -> 1.003.595,00 (+75,00)")))
         << qPrintable(lines.join(QLatin1Char('\n')));
 }

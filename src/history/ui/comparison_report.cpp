@@ -45,9 +45,11 @@ void changeTable(QTextCursor &cursor, const FileComparison &f)
     QList<Row> rows{{QStringLiteral("Código"), QStringLiteral("Coluna"), QStringLiteral("Anterior"),
                      QStringLiteral("Atual"), QStringLiteral("Diferença"), true}};
     for (const QString &code : f.appeared)
-        rows.append({code, QStringLiteral("apareceu"), {}, {}, {}});
+        rows.append({code, QStringLiteral("apareceu"), {}, formatCents(f.lineTotals.value(code)),
+                     formatDifference(f.lineTotals.value(code))});
     for (const QString &code : f.disappeared)
-        rows.append({code, QStringLiteral("desapareceu"), {}, {}, {}});
+        rows.append({code, QStringLiteral("desapareceu"), formatCents(f.lineTotals.value(code)), {},
+                     formatDifference(-f.lineTotals.value(code))});
     for (const FileComparison::Change &c : f.changes)
         rows.append({c.code, c.column, formatCents(c.before), formatCents(c.after), formatDifference(c.after - c.before)});
     rows.append({QStringLiteral("Total do arquivo"), {}, formatCents(f.totalBefore), formatCents(f.totalAfter),
