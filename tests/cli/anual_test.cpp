@@ -15,6 +15,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "history/run_history.h"
+#include "history/value_file_figures.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +52,18 @@ TEST(Anual, WritesTheAnnualFilesWithTheParameterFilesVersion)
         EXPECT_EQ(bytes(output + f), bytes(golden.filePath(f))) << qPrintable(f);
         EXPECT_TRUE(r.out.contains(QStringLiteral("Arquivo: ") + QDir::toNativeSeparators(output + f)));
     }
+
+    // The history keeps the annual run under its year, its value files with their totals.
+    const QList<HistoryEntry> kept = RunHistory(InstallationConfig(root).RetornaPasta(QStringLiteral("D"))).entries();
+    ASSERT_EQ(1, kept.size());
+    EXPECT_EQ(QStringLiteral("anual"), kept[0].run.kind);
+    EXPECT_EQ(QStringLiteral("2017"), kept[0].run.period);
+    EXPECT_EQ(QStringLiteral("1.4.0"), kept[0].run.version);
+    for (const HistoryFile &f : kept[0].files)
+        if (files.contains(f.name)) {
+            EXPECT_EQ(ValueFileFigures::read(bytes(output + f.name)).total, f.total) << qPrintable(f.name);
+            EXPECT_GT(f.lines, 0) << qPrintable(f.name);
+        }
 }
 
 TEST(Anual, ExitStatuses)
