@@ -69,6 +69,31 @@ WriteCause causeOf(int error, const QString &path, qint64 needed, const QString 
     throw FileWriteError(path, causeOf(error, path, needed, file), errorText(error));
 }
 
+// The process's umask, read without changing it: umask() can only be read
+// by setting it, which would briefly give files that other threads create
+// meanwhile no mask at all. Linux shows it in /proc; elsewhere it is read
+// once, the first time it is needed.
+mode_t processUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const mode_t mask = mode_t(line.mid(6).trimmed().toUInt(&ok, 8));
+            if (ok)
+                return mask;
+        }
+    }
+    static const mode_t once = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return mask;
+    }();
+    return once;
+}
+
 // The mode a new file gets from the process (0666 less the umask), or the
 // mode of the file it replaces, so replacing never changes who may read it.
 mode_t modeFor(const QByteArray &target)
@@ -76,9 +101,7 @@ mode_t modeFor(const QByteArray &target)
     struct stat old{};
     if (::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
         return old.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return 0666 & ~processUmask();
 }
 
 } // namespace

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 #include <cerrno>
 #include <functional>
 
@@ -37,6 +41,15 @@ TEST(AtomicFile, ReplacesTheOldFileWholeAndKeepsItsMode)
 #ifndef Q_OS_WIN   // Windows files have an access list, not a mode
     EXPECT_EQ(QFile::permissions(path) & 0x7077,
               (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup) & 0x7077);
+    // A new file gets the process's umask, which the writer leaves as it was.
+    const mode_t before = ::umask(027);
+    const QString fresh = dir.filePath(QStringLiteral("NOVO.IMPT"));
+    writeFileAtomically(fresh, "novo");
+    struct stat st{};
+    ASSERT_EQ(0, ::stat(QFile::encodeName(fresh).constData(), &st));
+    EXPECT_EQ(mode_t(0640), st.st_mode & 0777);
+    EXPECT_EQ(mode_t(027), ::umask(before));
+    QFile::remove(fresh);
 #endif
     EXPECT_EQ(entries(dir.path()), QStringList(QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML")));
 }

@@ -168,9 +168,11 @@ TEST_F(ConcurrentSave, AThousandSavesAgainstACompetingWriterLoseNoEdit)
 
     EXPECT_EQ(storedCodes(otherDb), expected);
     const MemTable stored = otherDb.query(QStringLiteral("SELECT CATEC, NOME FROM TABCATEC"));
-    for (int r = 0; r < stored.rowCount(); ++r)
-        if (names.contains(stored.text(r, "CATEC")))
+    for (int r = 0; r < stored.rowCount(); ++r) {
+        if (names.contains(stored.text(r, "CATEC"))) {
             EXPECT_EQ(stored.text(r, "NOME"), names.value(stored.text(r, "CATEC"))) << stored.text(r, "CATEC").toStdString();
+        }
+    }
     std::printf("saves recusados pela concorrência: %d de 1000; gravações concorrentes: %d\n", rejectedSaves,
                 competitorWrites.load());
 }

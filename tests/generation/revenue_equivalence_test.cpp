@@ -174,8 +174,9 @@ TEST(CountChecks, ExistenceAnswersAsTheCountDid)
             const qlonglong counted = db->query(c.counted, c.params).value(0, QStringLiteral("TOT")).toLongLong();
             const qlonglong exists = db->query(c.exists, c.params).value(0, QStringLiteral("TOT")).toLongLong();
             EXPECT_EQ(exists, counted > 0 ? 1 : 0) << c.name << " in " << qPrintable(database);
-            if (database == databases().plain && QByteArray(c.name) != "despesa anual" && QByteArray(c.name) != "receita anual")
+            if (database == databases().plain && QByteArray(c.name) != "despesa anual" && QByteArray(c.name) != "receita anual") {
                 EXPECT_GT(counted, 0) << c.name;
+            }
         }
     }
 }
