@@ -2,21 +2,17 @@
 
 #include "db/mem_table.h"
 #include "db/shared_ops.h"
-#include "errors/app_error.h"
 
 #include <QSet>
 #include <QStringList>
 
 namespace {
 
-enum class CodeForm { Formatted, AsIs };
-enum class Values { AsReturned, Rounded };
-
 // How one statement result flows into one import table.
 class Merge {
 public:
     Merge(const MemTable &catalogue, const MemTable &result, const MergeColumns &columns, MemTable &table,
-          CodeForm form, Values values)
+          MergeRule::Code form, MergeRule::Values values)
         : m_catalogue(catalogue), m_cat(catalogue), m_result(result),
           m_resultKey(result.requireField(QLatin1String(columns.key))), m_table(table),
           m_tipo(table.requireField(QStringLiteral("TIPO"))), m_codigo(table.requireField(QStringLiteral("CODIGO"))),
@@ -94,12 +90,12 @@ private:
         int source;
     };
 
-    QString tableCode(const QString &code) const { return m_form == CodeForm::Formatted ? FormataCodigo(code) : code; }
+    QString tableCode(const QString &code) const { return m_form == MergeRule::Code::Formatted ? FormataCodigo(code) : code; }
 
     QVariant take(int resultRow, int field) const
     {
         const QVariant v = m_result.value(resultRow, field);
-        return m_values == Values::Rounded ? rounded2(v) : v;
+        return m_values == MergeRule::Values::Rounded ? rounded2(v) : v;
     }
 
     MemTable::Row baseRow(int catalogueRow, const QString &code) const
@@ -121,119 +117,53 @@ private:
     MemTable &m_table;
     int m_tipo, m_codigo, m_catec, m_chave, m_tag;
     QVector<Copy> m_copies;
-    CodeForm m_form;
-    Values m_values;
+    MergeRule::Code m_form;
+    MergeRule::Values m_values;
 };
 
 } // namespace
 
-const MergeColumns &mergeColumns(MergeFunction merge)
+int mergeInto(const MergeRule &rule, const MemTable &catalogue, const MemTable &result, MemTable &table,
+              const MergeProgress &progress)
 {
-    struct Entry {
-        MergeFunction merge;
-        MergeColumns columns;
-    };
-    static const Entry entries[] = {
-        {&mergeRevenueBimester, {"CODRE", {{"VALOR1", "ORCADA_INICIAL"}, {"VALOR2", "ORCADA_ATUAL"}, {"VALOR3", "REALIZADO"}, {"VALOR4", "DEDUCOES"}, {"VALOR5", "RENUNCIA"}, {"VALOR6", "FUNDEB"}, {"VALOR11", "OUTRASORCINICIAL"}, {"VALOR12", "RENUNCIAINICIAL"}, {"VALOR13", "FUNDEBINICIAL"}}}},
-        {&mergeRevenueFollowing, {"CODRE", {{"VALOR7", "ORCADA_INICIAL_ATUAL"}}}},
-        {&mergeExpenseBimester, {"CATEC", {{"VALOR1", "PREV_INICIAL"}, {"VALOR2", "PREV_ATUAL"}, {"VALOR3", "EMPENHADO"}, {"VALOR4", "LIQUIDADO"}, {"VALOR5", "PAGO"}}}},
-        {&mergeExpenseFollowing, {"CATEC", {{"VALOR7", "DOTACAO"}}}},
-        {&mergeSubFuncBimester, {"SUBFUNCAO", {{"VALOR1", "PREV_ATUAL"}, {"VALOR2", "EMPENHADO"}, {"VALOR3", "LIQUIDADO"}, {"VALOR4", "PAGO"}}}},
-        {&mergeSubFuncFollowing, {"SUBFUNCAO", {{"VALOR5", "DOTACAO"}}}},
-        {&mergeAnnualRevenueCurrent, {"CODRE", {{"VALOR1", "ORCADA_INICIAL_ANTERIOR"}, {"VALOR2", "REALIZADO_ANTERIOR"}}}},
-        {&mergeAnnualRevenueFollowing, {"CODRE", {{"VALOR3", "ORCADA_INICIAL_ATUAL"}}}},
-        {&mergeAnnualExpenseCurrent, {"CATEC", {{"VALOR1", "PREV_ATUAL"}, {"VALOR2", "EMPENHADO"}, {"VALOR3", "LIQUIDADO"}, {"VALOR4", "PAGO"}}}},
-        {&mergeAnnualExpenseFollowing, {"CATEC", {{"VALOR5", "DOTACAO"}}}},
-    };
-    for (const Entry &e : entries)
-        if (e.merge == merge)
-            return e.columns;
-    // The subfunction merges of the annual run are the bimester ones.
-    if (merge == &mergeAnnualSubFuncCurrent)
-        return mergeColumns(&mergeSubFuncBimester);
-    if (merge == &mergeAnnualSubFuncFollowing)
-        return mergeColumns(&mergeSubFuncFollowing);
-    throw GeneralError(QStringLiteral("merge without columns"));
+    Merge merge(catalogue, result, rule.columns, table, rule.code, rule.values);
+    if (rule.rows == MergeRule::Rows::SetOrAppend)
+        return merge.setOrAppend(progress);
+    return merge.appendMatches(progress, rule.rows == MergeRule::Rows::AppendNewCatec);
 }
 
-int mergeRevenueBimester(const MemTable &catalogue, const MemTable &result, MemTable &table,
-         const MergeProgress &progress)
-{
-    Merge merge(catalogue, result, mergeColumns(&mergeRevenueBimester), table, CodeForm::Formatted, Values::AsReturned);
-    return merge.appendMatches(progress, false);
-}
+namespace merges {
 
-int mergeRevenueFollowing(const MemTable &catalogue, const MemTable &result, MemTable &table,
-         const MergeProgress &progress)
-{
-    Merge merge(catalogue, result, mergeColumns(&mergeRevenueFollowing), table, CodeForm::Formatted, Values::AsReturned);
-    return merge.setOrAppend(progress);
-}
+using Code = MergeRule::Code;
+using Values = MergeRule::Values;
+using Rows = MergeRule::Rows;
 
-int mergeExpenseBimester(const MemTable &catalogue, const MemTable &result, MemTable &table,
-         const MergeProgress &progress)
-{
-    Merge merge(catalogue, result, mergeColumns(&mergeExpenseBimester), table, CodeForm::Formatted, Values::Rounded);
-    return merge.appendMatches(progress, true);
-}
+const MergeRule RevenueBimester{{"CODRE",
+                                 {{"VALOR1", "ORCADA_INICIAL"}, {"VALOR2", "ORCADA_ATUAL"}, {"VALOR3", "REALIZADO"},
+                                  {"VALOR4", "DEDUCOES"}, {"VALOR5", "RENUNCIA"}, {"VALOR6", "FUNDEB"},
+                                  {"VALOR11", "OUTRASORCINICIAL"}, {"VALOR12", "RENUNCIAINICIAL"},
+                                  {"VALOR13", "FUNDEBINICIAL"}}},
+                                Code::Formatted, Values::AsReturned, Rows::Append};
+const MergeRule RevenueFollowing{{"CODRE", {{"VALOR7", "ORCADA_INICIAL_ATUAL"}}},
+                                 Code::Formatted, Values::AsReturned, Rows::SetOrAppend};
+const MergeRule ExpenseBimester{{"CATEC",
+                                 {{"VALOR1", "PREV_INICIAL"}, {"VALOR2", "PREV_ATUAL"}, {"VALOR3", "EMPENHADO"},
+                                  {"VALOR4", "LIQUIDADO"}, {"VALOR5", "PAGO"}}},
+                                Code::Formatted, Values::Rounded, Rows::AppendNewCatec};
+const MergeRule ExpenseFollowing{{"CATEC", {{"VALOR7", "DOTACAO"}}}, Code::Formatted, Values::Rounded, Rows::SetOrAppend};
+const MergeRule SubFuncBimester{{"SUBFUNCAO",
+                                 {{"VALOR1", "PREV_ATUAL"}, {"VALOR2", "EMPENHADO"}, {"VALOR3", "LIQUIDADO"},
+                                  {"VALOR4", "PAGO"}}},
+                                Code::AsIs, Values::Rounded, Rows::Append};
+const MergeRule SubFuncFollowing{{"SUBFUNCAO", {{"VALOR5", "DOTACAO"}}}, Code::AsIs, Values::Rounded, Rows::SetOrAppend};
+const MergeRule AnnualRevenueCurrent{{"CODRE", {{"VALOR1", "ORCADA_INICIAL_ANTERIOR"}, {"VALOR2", "REALIZADO_ANTERIOR"}}},
+                                     Code::AsIs, Values::AsReturned, Rows::Append};
+const MergeRule AnnualRevenueFollowing{{"CODRE", {{"VALOR3", "ORCADA_INICIAL_ATUAL"}}},
+                                       Code::AsIs, Values::AsReturned, Rows::SetOrAppend};
+const MergeRule AnnualExpenseCurrent{{"CATEC",
+                                      {{"VALOR1", "PREV_ATUAL"}, {"VALOR2", "EMPENHADO"}, {"VALOR3", "LIQUIDADO"},
+                                       {"VALOR4", "PAGO"}}},
+                                     Code::AsIs, Values::Rounded, Rows::AppendNewCatec};
+const MergeRule AnnualExpenseFollowing{{"CATEC", {{"VALOR5", "DOTACAO"}}}, Code::AsIs, Values::Rounded, Rows::SetOrAppend};
 
-int mergeExpenseFollowing(const MemTable &catalogue, const MemTable &result, MemTable &table,
-         const MergeProgress &progress)
-{
-    Merge merge(catalogue, result, mergeColumns(&mergeExpenseFollowing), table, CodeForm::Formatted, Values::Rounded);
-    return merge.setOrAppend(progress);
-}
-
-int mergeSubFuncBimester(const MemTable &catalogue, const MemTable &result, MemTable &table,
-         const MergeProgress &progress)
-{
-    Merge merge(catalogue, result, mergeColumns(&mergeSubFuncBimester), table, CodeForm::AsIs, Values::Rounded);
-    return merge.appendMatches(progress, false);
-}
-
-int mergeSubFuncFollowing(const MemTable &catalogue, const MemTable &result, MemTable &table,
-         const MergeProgress &progress)
-{
-    Merge merge(catalogue, result, mergeColumns(&mergeSubFuncFollowing), table, CodeForm::AsIs, Values::Rounded);
-    return merge.setOrAppend(progress);
-}
-
-int mergeAnnualRevenueCurrent(const MemTable &catalogue, const MemTable &result, MemTable &table,
-         const MergeProgress &progress)
-{
-    Merge merge(catalogue, result, mergeColumns(&mergeAnnualRevenueCurrent), table, CodeForm::AsIs, Values::AsReturned);
-    return merge.appendMatches(progress, false);
-}
-
-int mergeAnnualRevenueFollowing(const MemTable &catalogue, const MemTable &result, MemTable &table,
-         const MergeProgress &progress)
-{
-    Merge merge(catalogue, result, mergeColumns(&mergeAnnualRevenueFollowing), table, CodeForm::AsIs, Values::AsReturned);
-    return merge.setOrAppend(progress);
-}
-
-int mergeAnnualExpenseCurrent(const MemTable &catalogue, const MemTable &result, MemTable &table,
-         const MergeProgress &progress)
-{
-    Merge merge(catalogue, result, mergeColumns(&mergeAnnualExpenseCurrent), table, CodeForm::AsIs, Values::Rounded);
-    return merge.appendMatches(progress, true);
-}
-
-int mergeAnnualExpenseFollowing(const MemTable &catalogue, const MemTable &result, MemTable &table,
-         const MergeProgress &progress)
-{
-    Merge merge(catalogue, result, mergeColumns(&mergeAnnualExpenseFollowing), table, CodeForm::AsIs, Values::Rounded);
-    return merge.setOrAppend(progress);
-}
-
-int mergeAnnualSubFuncCurrent(const MemTable &catalogue, const MemTable &result, MemTable &table,
-                              const MergeProgress &progress)
-{
-    return mergeSubFuncBimester(catalogue, result, table, progress);
-}
-
-int mergeAnnualSubFuncFollowing(const MemTable &catalogue, const MemTable &result, MemTable &table,
-                                const MergeProgress &progress)
-{
-    return mergeSubFuncFollowing(catalogue, result, table, progress);
-}
+} // namespace merges

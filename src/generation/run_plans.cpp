@@ -26,7 +26,7 @@ using Connection = FbConnection &(Tdm::*)();
 // connection is opened only when the file's turn comes: the following
 // exercise's stops the run there when its database is missing.
 SectionFile file(const QString &caption, Tdm &dm, Connection connection, const QString &sql,
-                 const SqlParams &params, const EntityChoice &entity, MergeFunction merge, const QString &path)
+                 const SqlParams &params, const EntityChoice &entity, const MergeRule *merge, const QString &path)
 {
     return {caption,
             [&dm, connection, sql, params = entity.with(params)] { return (dm.*connection)().query(sql, params); },
@@ -43,10 +43,10 @@ struct BimonthlySection {
     Wait wait;
     QString bimesterCaption;
     QString bimesterSql;
-    MergeFunction bimesterMerge;
+    const MergeRule *bimesterMerge;
     QString followingCaption;
     QString followingSql;
-    MergeFunction followingMerge;
+    const MergeRule *followingMerge;
     QStringList (*lines)(const MemTable &, bool);
 };
 
@@ -60,23 +60,23 @@ QVector<BimonthlySection> bimonthlySections(Tdm &dm, const GenerationParams &p, 
                           &CRIA_XML_RECEITA, Wait::Own,
                           QStringLiteral("Receita da Administração Direta - Bimestral - Exercicio ") + ano,
                           revenueBimesterStatement(dm.fragments(), ano, fimBimestre, entityForm),
-                          &mergeRevenueBimester, QStringLiteral("Receita da Administração Direta - Exercicio ") + next,
-                          revenueFollowingStatement(dm.fragments(), entityForm), &mergeRevenueFollowing,
+                          &merges::RevenueBimester, QStringLiteral("Receita da Administração Direta - Exercicio ") + next,
+                          revenueFollowingStatement(dm.fragments(), entityForm), &merges::RevenueFollowing,
                           &receitaValueLines});
     if (p.expenses) {
         chosen.push_back({Section::Despesa, SiopsCatalogue::Kind::Despesa2017, false, &tables.despesa,
                           &CRIA_XML_DESPESA, Wait::Own,
                           QStringLiteral("Despesas da Administração Direta - Bimestral - Exercicio ") + ano,
-                          despesaBimesterStatement(entityForm), &mergeExpenseBimester,
+                          despesaBimesterStatement(entityForm), &merges::ExpenseBimester,
                           QStringLiteral("Despesas da Administração Direta - Exercicio ") + next,
-                          despesaFollowingStatement(entityForm), &mergeExpenseFollowing, &despesaValueLines});
+                          despesaFollowingStatement(entityForm), &merges::ExpenseFollowing, &despesaValueLines});
         chosen.push_back(
             {Section::DespesaSub, SiopsCatalogue::Kind::DespesaSub2017, false, &tables.despesaSub,
              &CRIA_XML_DESPESA_SUB, Wait::WithPrevious,
              QStringLiteral("Despeas da Administração Direta - Por SubFunção - Bimestral - Exercicio ") + ano,
-             subFuncBimesterStatement(entityForm), &mergeSubFuncBimester,
+             subFuncBimesterStatement(entityForm), &merges::SubFuncBimester,
              QStringLiteral("Despesas da Administração Direta - Por SubFunção - Exercicio ") + next,
-             subFuncFollowingStatement(entityForm), &mergeSubFuncFollowing, &subFuncValueLines});
+             subFuncFollowingStatement(entityForm), &merges::SubFuncFollowing, &subFuncValueLines});
     }
     return chosen;
 }
@@ -105,9 +105,9 @@ struct AnnualSection {
     MemTable *table;
     QString label;
     QString currentSql;
-    MergeFunction mergeCurrent;
+    const MergeRule *mergeCurrent;
     QString followingSql;
-    MergeFunction mergeFollowing;
+    const MergeRule *mergeFollowing;
     ValueFileLayout layout;
     std::function<MemTable(const QStringList &)> accounts;   // behind the codes left out
 };
@@ -120,8 +120,8 @@ QVector<AnnualSection> annualSections(Tdm &dm, const GenerationParams &p, const 
     if (p.revenue)
         chosen.push_back({Section::Receita, SiopsCatalogue::Kind::Receita2016, true, &tables.receita,
                           QStringLiteral("Receita da Administração Direta - Exercicio "),
-                          annualRevenueCurrentStatement(entityForm), &mergeAnnualRevenueCurrent,
-                          annualRevenueFollowingStatement(entityForm), &mergeAnnualRevenueFollowing,
+                          annualRevenueCurrentStatement(entityForm), &merges::AnnualRevenueCurrent,
+                          annualRevenueFollowingStatement(entityForm), &merges::AnnualRevenueFollowing,
                           annualReceitaLayout(year), [&dm, current, entity](const QStringList &codes) {
                               return revenueAccounts(dm.Conexao(), dm.fragments(), current, entity, codes,
                                                      RelationshipColumn::Annual);
@@ -129,15 +129,15 @@ QVector<AnnualSection> annualSections(Tdm &dm, const GenerationParams &p, const 
     if (p.expenses) {
         chosen.push_back({Section::Despesa, SiopsCatalogue::Kind::Despesa2016, false, &tables.despesa,
                           QStringLiteral("Despeas da Administração Direta - Exercicio "),
-                          annualExpenseCurrentStatement(entityForm), &mergeAnnualExpenseCurrent,
-                          annualExpenseFollowingStatement(entityForm), &mergeAnnualExpenseFollowing,
+                          annualExpenseCurrentStatement(entityForm), &merges::AnnualExpenseCurrent,
+                          annualExpenseFollowingStatement(entityForm), &merges::AnnualExpenseFollowing,
                           annualDespesaLayout(year), [&dm, entity](const QStringList &codes) {
                               return expenseAccounts(dm.Conexao(), entity, codes, RelationshipColumn::Annual);
                           }});
         chosen.push_back({Section::DespesaSub, SiopsCatalogue::Kind::DespesaSub2016, false, &tables.despesaSub,
                           QStringLiteral("Despeas da Administração Direta - Por SubFunção - Exercicio "),
-                          annualSubFuncCurrentStatement(entityForm), &mergeAnnualSubFuncCurrent,
-                          annualSubFuncFollowingStatement(entityForm), &mergeAnnualSubFuncFollowing,
+                          annualSubFuncCurrentStatement(entityForm), &merges::SubFuncBimester,
+                          annualSubFuncFollowingStatement(entityForm), &merges::SubFuncFollowing,
                           annualSubFuncLayout(year), [&dm, entity](const QStringList &codes) {
                               return subFunctionAccounts(dm.Conexao(), entity, codes);
                           }});

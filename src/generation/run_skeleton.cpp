@@ -497,7 +497,7 @@ bool RunSkeleton::fillFile(const SectionPlan &plan, const MemTable &catalogue, c
     m_user.setProgressPosition(ProgressBar::GParte, 0);
     MemTable result = file.open();
     entity.keep(result);
-    lines = file.merge(catalogue, result, *plan.table, [this](int walked) {
+    lines = mergeInto(*file.merge, catalogue, result, *plan.table, [this](int walked) {
         m_user.setProgressPosition(ProgressBar::GParte, walked);
         m_user.processEvents();
     });
@@ -518,7 +518,7 @@ bool RunSkeleton::fillFile(const SectionPlan &plan, const MemTable &catalogue, c
 int RunSkeleton::reconcile(const SectionPlan &plan, const SectionFile &file, const MemTable &catalogue,
                            const MemTable &result)
 {
-    const FileCheck check = checkFile(catalogue, result, *plan.table, mergeColumns(file.merge));
+    const FileCheck check = checkFile(catalogue, result, *plan.table, file.merge->columns);
     if (check.dropped.isEmpty() && check.differences.isEmpty())
         return 0;
     std::optional<MemTable> accounts;

@@ -60,7 +60,7 @@ struct EntityChoice {
 struct SectionFile {
     QString caption;                    // status entry and lblStatus
     std::function<MemTable()> open;     // runs the statement
-    MergeFunction merge;
+    const MergeRule *merge;             // how its rows reach the import table
     QString path;                       // the import table file staged afterwards
     // The local accounts behind codes the catalogue does not name (see
     // reconciliation_accounts.h); empty where the findings name codes only.

@@ -55,7 +55,7 @@ TEST(RevenueMerge, WalksTheCatalogueAndCopiesTheSumsAsReturned)
     });
     MemTable rec(importFields(Section::Receita));
     int walked = 0;
-    EXPECT_EQ(mergeRevenueBimester(cat, res, rec, [&](int n) { walked = n; }), 3);
+    EXPECT_EQ(mergeInto(merges::RevenueBimester, cat, res, rec, [&](int n) { walked = n; }), 3);
     EXPECT_EQ(walked, 4);
     EXPECT_EQ(codes(rec), QStringLiteral("1.1.12.02.00.00 1.1.12.04.00.00 1.1.12.04.00.00"));
 
@@ -79,12 +79,12 @@ TEST(RevenueMerge, FollowingExerciseUpdatesOrAppends)
 {
     const MemTable cat = catalogue({"1112020000", "1112040000", "1721010000"});
     MemTable rec(importFields(Section::Receita));
-    mergeRevenueBimester(cat, result(kRevenueResult, {{0, "1112020000", 10.0, 0.0, 0.0, 0.0, 10.0, 1.0}}), rec, {});
+    mergeInto(merges::RevenueBimester, cat, result(kRevenueResult, {{0, "1112020000", 10.0, 0.0, 0.0, 0.0, 10.0, 1.0}}), rec, {});
 
     const MemTable seg = result({{"EMPRESA", FieldType::Integer}, {"CODRE", FieldType::String, 15},
                                  {"ORCADA_INICIAL_ATUAL", FieldType::Float}},
                                 {{0, "1112020000", 12.5}, {0, "1721010000", 99.0}, {0, "1112999999", 5.0}});
-    EXPECT_EQ(mergeRevenueFollowing(cat, seg, rec, {}), 2);
+    EXPECT_EQ(mergeInto(merges::RevenueFollowing, cat, seg, rec, {}), 2);
     ASSERT_EQ(rec.rowCount(), 2);
     EXPECT_EQ(rec.value(0, "VALOR7").toDouble(), 12.5);
     EXPECT_EQ(rec.value(0, "VALOR1").toDouble(), 10.0);
@@ -101,7 +101,7 @@ TEST(RevenueMerge, FindsOnlyTheRowsTheEntityFilterKeeps)
     MemTable res = result(kRevenueResult, {{1, "1112020000", 10.0}, {2, "1112020000", 20.0}});
     res.setFilter([](const MemTable::Row &r) { return r[0].toInt() == 2; });
     MemTable rec(importFields(Section::Receita));
-    EXPECT_EQ(mergeRevenueBimester(cat, res, rec, {}), 1);
+    EXPECT_EQ(mergeInto(merges::RevenueBimester, cat, res, rec, {}), 1);
     EXPECT_EQ(rec.value(0, "VALOR1").toDouble(), 20.0);
 }
 
@@ -117,7 +117,7 @@ TEST(ExpenseMerge, RoundsToCentsAndKeepsNineCharactersInCatec)
     const MemTable res = result(kExpenseResult, {{0, "3339030000", 10.004, 10.006, -2.675, QVariant(), 1.0},
                                                  {0, "3319011000", 1.0, 2.0, 3.0, 4.0, 5.0}});
     MemTable des(importFields(Section::Despesa));
-    EXPECT_EQ(mergeExpenseBimester(cat, res, des, {}), 2);
+    EXPECT_EQ(mergeInto(merges::ExpenseBimester, cat, res, des, {}), 2);
     EXPECT_EQ(codes(des), QStringLiteral("3.3.19.01.10.00 3.3.39.03.00.00"));
     EXPECT_EQ(des.text(1, "CATEC"), QStringLiteral("333903000"));
     EXPECT_EQ(des.value(1, "VALOR1").toDouble(), 10.0);
@@ -134,7 +134,7 @@ TEST(ExpenseMerge, RepeatedCatalogueCodeIsSkippedOnlyWhenItFitsInCatec)
         const MemTable cat = catalogue({c.code, c.code});
         const MemTable res = result(kExpenseResult, {{0, c.code, 1.0, 1.0, 1.0, 1.0, 1.0}});
         MemTable des(importFields(Section::Despesa));
-        EXPECT_EQ(mergeExpenseBimester(cat, res, des, {}), c.rows) << c.code;
+        EXPECT_EQ(mergeInto(merges::ExpenseBimester, cat, res, des, {}), c.rows) << c.code;
         EXPECT_EQ(des.rowCount(), c.rows) << c.code;
     }
 }
@@ -143,11 +143,11 @@ TEST(ExpenseMerge, FollowingExerciseAllocationGoesToValor7)
 {
     const MemTable cat = catalogue({"3319011000", "3449052000"});
     MemTable des(importFields(Section::Despesa));
-    mergeExpenseBimester(cat, result(kExpenseResult, {{0, "3319011000", 1.0, 1.0, 1.0, 1.0, 1.0}}), des, {});
+    mergeInto(merges::ExpenseBimester, cat, result(kExpenseResult, {{0, "3319011000", 1.0, 1.0, 1.0, 1.0, 1.0}}), des, {});
     const MemTable seg = result({{"EMPRESA", FieldType::Integer}, {"CATEC", FieldType::String, 14},
                                  {"DOTACAO", FieldType::Float}},
                                 {{0, "3319011000", 500.006}, {0, "3449052000", 70.0}});
-    EXPECT_EQ(mergeExpenseFollowing(cat, seg, des, {}), 2);
+    EXPECT_EQ(mergeInto(merges::ExpenseFollowing, cat, seg, des, {}), 2);
     ASSERT_EQ(des.rowCount(), 2);
     EXPECT_EQ(des.value(0, "VALOR7").toDouble(), 500.01);
     EXPECT_EQ(des.text(1, "CODIGO"), QStringLiteral("3.4.49.05.20.00"));
@@ -164,11 +164,11 @@ TEST(SubFuncMerge, KeepsTheCodeUnformattedAndPutsTheNextYearInValor5)
                                  {"PREV_ATUAL", FieldType::Float}, {"EMPENHADO", FieldType::Float},
                                  {"LIQUIDADO", FieldType::Float}, {"PAGO", FieldType::Float}},
                                 {{0, "302", 1.004, 2.0, 3.0, 4.0}, {0, "122", 9.0, 9.0, 9.0, 9.0}});
-    EXPECT_EQ(mergeSubFuncBimester(cat, res, sub, {}), 1);
+    EXPECT_EQ(mergeInto(merges::SubFuncBimester, cat, res, sub, {}), 1);
     const MemTable seg = result({{"EMPRESA", FieldType::Integer}, {"SUBFUNCAO", FieldType::String, 3},
                                  {"DOTACAO", FieldType::Float}},
                                 {{0, "302", 8.0}, {0, "305", 3.333}});
-    EXPECT_EQ(mergeSubFuncFollowing(cat, seg, sub, {}), 2);
+    EXPECT_EQ(mergeInto(merges::SubFuncFollowing, cat, seg, sub, {}), 2);
     ASSERT_EQ(sub.rowCount(), 2);
     EXPECT_EQ(codes(sub), QStringLiteral("302 305"));
     EXPECT_EQ(sub.value(0, "VALOR1").toDouble(), 1.0);
