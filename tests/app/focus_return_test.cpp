@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "app/message_service.h"
 #include "generation/installation.h"
 #include "relationship/ui/relacionar_window.h"

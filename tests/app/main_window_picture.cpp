@@ -7,7 +7,7 @@
 // The client record is a stand-in: the Windows build here has no Firebird
 // client to read one from.
 
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "app/program_font.h"
 #include "app/qt_translations.h"
 

@@ -1,6 +1,6 @@
 #include "app/app_exception.h"
-#include "app/group_bar.h"
-#include "app/main_window.h"
+#include "shell/group_bar.h"
+#include "shell/main_window.h"
 #include "app/message_service.h"
 #include "app/pictures.h"
 #include "app/siops_application.h"

@@ -6,7 +6,7 @@
 #include "fixture_builder.h"
 
 #include "app/siops_application.h"
-#include "app/startup.h"
+#include "shell/startup.h"
 #include "config/installation_config.h"
 
 #include <QDir>

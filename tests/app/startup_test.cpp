@@ -2,10 +2,10 @@
 
 #include "app/app_exception.h"
 #include "app/image_module.h"
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "app/message_service.h"
 #include "app/siops_application.h"
-#include "app/startup.h"
+#include "shell/startup.h"
 #include "app/wait_window.h"
 #include "config/installation_config.h"
 

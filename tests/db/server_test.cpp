@@ -3,10 +3,10 @@
 #include "fixture_builder.h"
 
 #include "app/app_exception.h"
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "app/message_service.h"
 #include "app/siops_application.h"
-#include "app/startup.h"
+#include "shell/startup.h"
 #include "cli/bimestral.h"
 #include "cli/diagnostico.h"
 #include "config/installation_config.h"

@@ -8,7 +8,7 @@
 #include "generation/installation.h"
 
 #include "app/focus_return.h"
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "generation/ui/gerar_bimestral_window.h"
 #include "relationship/ui/lista_window.h"
 #include "config/installation_folder.h"

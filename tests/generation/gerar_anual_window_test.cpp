@@ -7,7 +7,7 @@
 #include "run_fixture.h"
 #include "window_success_text.h"
 
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "app/message_service.h"
 #include "generation/ui/gerar_anual_window.h"
 #include "generation/ui/status_list.h"

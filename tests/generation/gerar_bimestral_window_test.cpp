@@ -7,7 +7,7 @@
 #include "report_text.h"
 
 #include "app/imprime_relatorio.h"
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "app/message_service.h"
 #include "app/paged_report.h"
 #include "app/siops_application.h"

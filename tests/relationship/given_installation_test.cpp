@@ -10,10 +10,10 @@
 #include "app/qt_print.h"
 #include "generation/modal.h"
 
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "app/message_service.h"
 #include "app/siops_application.h"
-#include "app/startup.h"
+#include "shell/startup.h"
 #include "config/installation_config.h"
 #include "config/installation_folder.h"
 #include "db/data_module.h"

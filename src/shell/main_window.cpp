@@ -1,12 +1,13 @@
 #include "main_window.h"
 
-#include "focus_colour.h"
-#include "focus_return.h"
 #include "group_bar.h"
 #include "mdi_area.h"
-#include "message_service.h"
-#include "pictures.h"
 #include "shell_style.h"
+
+#include "app/focus_colour.h"
+#include "app/focus_return.h"
+#include "app/message_service.h"
+#include "app/pictures.h"
 #include "db/shared_ops.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "qt_translations.h"
-#include "siops_application.h"
 #include "startup.h"
 
+#include "app/qt_translations.h"
+#include "app/siops_application.h"
 #include "config/installation_config.h"
 #include "config/installation_folder.h"
 

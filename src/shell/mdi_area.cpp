@@ -1,6 +1,6 @@
 #include "mdi_area.h"
 
-#include "pictures.h"
+#include "app/pictures.h"
 
 #include <QLinearGradient>
 #include <QMdiSubWindow>

@@ -1,20 +1,19 @@
 #include "startup.h"
 
-#include "app_exception.h"
-#include "image_module.h"
 #include "main_window.h"
-#include "message_service.h"
-#include "program_font.h"
-#include "siops_application.h"
-#include "user_action.h"
-#include "wait_window.h"
 
+#include "app/app_exception.h"
+#include "app/image_module.h"
+#include "app/message_service.h"
+#include "app/program_font.h"
+#include "app/siops_application.h"
+#include "app/user_action.h"
+#include "app/wait_window.h"
 #include "config/installation_config.h"
 #include "db/data_module.h"
 
-// The one place where the shell reaches up to the windows of the subsystems:
-// start-up hands the main window the factories that open them. Everything
-// else in app/ stays below them.
+// The composition root: start-up hands the main window the factories that
+// open the subsystems' windows.
 #include "generation/ui/gerar_anual_window.h"
 #include "generation/ui/gerar_bimestral_window.h"
 #include "parameters/ui/vinculo_dialog.h"
