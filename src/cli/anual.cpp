@@ -4,7 +4,7 @@
 #include "terminal_run_user.h"
 
 #include "db/data_module.h"
-#include "generation/annual_run.h"
+#include "generation/run/annual_run.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "terminal_run_user.h"
 
 #include "db/data_module.h"
-#include "generation/bimester_items.h"
-#include "generation/bimonthly_run.h"
+#include "generation/run/bimester_items.h"
+#include "generation/run/bimonthly_run.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "db/data_module.h"
 #include "db/data_packet.h"
 #include "db/fb_connection.h"
-#include "generation/publish_journal.h"
-#include "generation/run_lock.h"
+#include "generation/run/publish_journal.h"
+#include "generation/run/run_lock.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

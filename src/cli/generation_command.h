@@ -2,7 +2,7 @@
 
 #include "cli_command.h"
 
-#include "generation/run_skeleton.h"
+#include "generation/run/run_skeleton.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "terminal_run_user.h"
 
-#include "generation/reconciliation.h"
+#include "generation/output/reconciliation.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generation/run_user.h"
+#include "generation/run/run_user.h"
 
 #include <QStringList>
 #include <QString>

@@ -6,9 +6,9 @@
 #include "run_fixture.h"
 
 #include "db/data_packet.h"
-#include "generation/annual_run.h"
-#include "generation/annual_statements.h"
-#include "generation/value_file.h"
+#include "generation/run/annual_run.h"
+#include "generation/statements/annual_statements.h"
+#include "generation/output/value_file.h"
 
 #include <QDate>
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "report_text.h"
 
 #include "generation/ui/bimonthly_report.h"
-#include "generation/import_tables.h"
+#include "generation/output/import_tables.h"
 #include "app/paged_report.h"
 
 #include <QTextTable>

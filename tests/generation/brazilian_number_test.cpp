@@ -1,4 +1,4 @@
-#include "generation/brazilian_number.h"
+#include "generation/output/brazilian_number.h"
 
 #include "qt_printers.h"
 

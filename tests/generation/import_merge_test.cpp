@@ -1,5 +1,5 @@
-#include "generation/import_merge.h"
-#include "generation/import_tables.h"
+#include "generation/output/import_merge.h"
+#include "generation/output/import_tables.h"
 
 #include "qt_printers.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generation/publish_journal.h"
+#include "generation/run/publish_journal.h"
 
 #include "file_bytes.h"
 

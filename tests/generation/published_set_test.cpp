@@ -7,11 +7,11 @@
 #include "killed_publish.h"
 #include "run_fixture.h"
 
-#include "generation/publish_journal.h"
-#include "generation/run_files.h"
+#include "generation/run/publish_journal.h"
+#include "generation/run/run_files.h"
 #include "files/atomic_file_platform.h"
-#include "generation/run_lock.h"
-#include "generation/value_file.h"
+#include "generation/run/run_lock.h"
+#include "generation/output/value_file.h"
 
 #include "errors/app_error.h"
 

@@ -1,7 +1,7 @@
 #include "reference_statements.h"
 
 #include "db/state_fragments.h"
-#include "generation/sql_text.h"
+#include "generation/statements/sql_text.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "db/fb_connection.h"
 #include "db/state_fragments.h"
-#include "generation/annual_statements.h"
-#include "generation/expense_statements.h"
-#include "generation/revenue_statements.h"
+#include "generation/statements/annual_statements.h"
+#include "generation/statements/expense_statements.h"
+#include "generation/statements/revenue_statements.h"
 
 #include <QDate>
 #include <QTemporaryDir>

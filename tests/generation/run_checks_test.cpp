@@ -1,6 +1,6 @@
 #include "run_fixture.h"
 
-#include "generation/value_file.h"
+#include "generation/output/value_file.h"
 
 #include "errors/app_error.h"
 

@@ -2,8 +2,8 @@
 // set is published; a publish that fails at any step, or a run killed at any
 // rename, leaves exactly one run's whole set once the next start has looked.
 
-#include "generation/publish_journal.h"
-#include "generation/run_files.h"
+#include "generation/run/publish_journal.h"
+#include "generation/run/run_files.h"
 
 #include "files/atomic_file_platform.h"
 

@@ -5,7 +5,7 @@
 #include "run_recorder.h"
 #include "success_text.h"
 
-#include "generation/bimonthly_run.h"
+#include "generation/run/bimonthly_run.h"
 
 #include "config/ini_file.h"
 

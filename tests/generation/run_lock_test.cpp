@@ -2,7 +2,7 @@
 // run; a folder that cannot be written is a failure with its cause; a lock
 // nobody can be behind (dead process, unreadable file, too old) is taken.
 
-#include "generation/run_lock.h"
+#include "generation/run/run_lock.h"
 
 #include "db/small_tmpfs.h"
 #include "file_bytes.h"

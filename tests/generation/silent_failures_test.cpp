@@ -11,7 +11,7 @@
 #include "config/ini_file.h"
 #include "db/data_module.h"
 #include "killed_publish.h"
-#include "generation/run_lock.h"
+#include "generation/run/run_lock.h"
 
 #include <QProcess>
 

@@ -1,6 +1,6 @@
-#include "generation/expense_statements.h"
-#include "generation/revenue_statements.h"
-#include "generation/sql_text.h"
+#include "generation/statements/expense_statements.h"
+#include "generation/statements/revenue_statements.h"
+#include "generation/statements/sql_text.h"
 #include "reference_statements.h"
 
 #include "db/state_fragments.h"

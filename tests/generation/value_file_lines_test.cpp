@@ -1,5 +1,5 @@
-#include "generation/import_tables.h"
-#include "generation/value_file_lines.h"
+#include "generation/output/import_tables.h"
+#include "generation/output/value_file_lines.h"
 
 #include "qt_printers.h"
 

@@ -1,4 +1,4 @@
-#include "generation/value_file.h"
+#include "generation/output/value_file.h"
 
 #include "file_bytes.h"
 #include "qt_printers.h"

@@ -1,6 +1,6 @@
 #include "bimonthly_report.h"
 
-#include "generation/brazilian_number.h"
+#include "generation/output/brazilian_number.h"
 #include "app/paged_report.h"
 #include "db/mem_table.h"
 

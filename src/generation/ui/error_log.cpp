@@ -1,6 +1,6 @@
 #include "error_log.h"
 
-#include "generation/reconciliation.h"
+#include "generation/output/reconciliation.h"
 
 #include <QFont>
 #include <QPlainTextEdit>

@@ -10,8 +10,8 @@
 #include "history/ui/history_window.h"
 #include "config/ini_file.h"
 #include "db/data_module.h"
-#include "generation/publish_journal.h"
-#include "generation/run_lock.h"
+#include "generation/run/publish_journal.h"
+#include "generation/run/run_lock.h"
 #include "parameters/entity_list.h"
 #include "parameters/ui/pesquisa_empresa.h"
 

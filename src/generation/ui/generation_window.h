@@ -1,7 +1,7 @@
 #pragma once
 
-#include "generation/run_skeleton.h"
-#include "generation/run_user.h"
+#include "generation/run/run_skeleton.h"
+#include "generation/run/run_user.h"
 
 #include <QStringList>
 #include <QWidget>

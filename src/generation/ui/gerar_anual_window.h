@@ -1,7 +1,7 @@
 #pragma once
 
 #include "generation_window.h"
-#include "generation/annual_run.h"
+#include "generation/run/annual_run.h"
 
 #include <QPointer>
 

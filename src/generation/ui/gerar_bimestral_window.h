@@ -1,7 +1,7 @@
 #pragma once
 
 #include "generation_window.h"
-#include "generation/bimonthly_run.h"
+#include "generation/run/bimonthly_run.h"
 
 #include <QPointer>
 

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "import_merge.h"
+#include "generation/output/import_merge.h"
 #include "lock_releasing_user.h"
-#include "import_tables.h"
-#include "merge_support.h"
+#include "generation/output/import_tables.h"
+#include "generation/output/merge_support.h"
 #include "run_history_keeper.h"
+#include "generation/statements/entity_choice.h"
 #include "db/fb_connection.h"
 #include "db/mem_table.h"
 #include "relationship/catalogue.h"
@@ -44,16 +45,6 @@ enum class RunOutcome {
     SilentStop,        // the following exercise's database does not exist; the run
                        // said which database it looked for
     Busy,              // another live run holds the installation; nothing was written
-};
-
-// The entity of a run: consolidated, or one entity whose code is a number.
-struct EntityChoice {
-    bool entityForm = false;
-    int entity = 0;
-    // The statement's parameters plus :EMPRESA in the entity form.
-    SqlParams with(SqlParams params) const;
-    // With an entity only its rows count, whatever the statement returned.
-    void keep(MemTable &result) const;
 };
 
 // One fill of a section's import table from one statement, then its save.

@@ -1,12 +1,12 @@
 #include "run_skeleton.h"
 
-#include "reconciliation.h"
+#include "generation/output/reconciliation.h"
 #include "publish_journal.h"
 #include "run_files.h"
 #include "run_lock.h"
 #include "run_user.h"
-#include "value_file.h"
-#include "value_file_lines.h"
+#include "generation/output/value_file.h"
+#include "generation/output/value_file_lines.h"
 #include "config/ini_file.h"
 #include "db/data_module.h"
 #include "db/data_packet.h"
@@ -61,26 +61,6 @@ const QString kNothingReplaced =
     QStringLiteral("Nenhum arquivo foi substituído: os arquivos da geração anterior continuam como estavam.");
 
 } // namespace
-
-SqlParams EntityChoice::with(SqlParams params) const
-{
-    if (entityForm)
-        params.push_back({QStringLiteral("EMPRESA"), entity});
-    return params;
-}
-
-void EntityChoice::keep(MemTable &result) const
-{
-    if (!entityForm) {
-        result.clearFilter();
-        return;
-    }
-    const int field = result.requireField(QStringLiteral("EMPRESA"));
-    const qlonglong wanted = entity;
-    result.setFilter([field, wanted](const MemTable::Row &row) {
-        return row[field].isValid() && row[field].toLongLong() == wanted;
-    });
-}
 
 WaitWindowGuard::WaitWindowGuard(RunUser &user) : m_user(user)
 {

@@ -2,11 +2,11 @@
 
 #include "run_plans.h"
 
-#include "expense_statements.h"
-#include "import_tables.h"
-#include "revenue_statements.h"
+#include "generation/statements/expense_statements.h"
+#include "generation/output/import_tables.h"
+#include "generation/statements/revenue_statements.h"
 #include "run_user.h"
-#include "value_file.h"
+#include "generation/output/value_file.h"
 #include "db/data_module.h"
 #include "errors/app_error.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run_skeleton.h"
+#include "generation/run/run_skeleton.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
 #include "annual_run.h"
 
-#include "annual_statements.h"
-#include "import_tables.h"
+#include "generation/statements/annual_statements.h"
+#include "generation/output/import_tables.h"
 #include "run_plans.h"
 #include "run_user.h"
-#include "value_file.h"
+#include "generation/output/value_file.h"
 #include "db/data_module.h"
 #include "errors/app_error.h"
 
