@@ -8,8 +8,8 @@
 
 #include "config/installation_config.h"
 #include "db/data_module.h"
-#include "generation/annual_run.h"
-#include "generation/annual_statements.h"
+#include "generation/run/annual_run.h"
+#include "generation/statements/annual_statements.h"
 
 #include <QCoreApplication>
 #include <QDate>

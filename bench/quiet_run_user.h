@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generation/run_user.h"
+#include "generation/run/run_user.h"
 
 #include <QStringList>
 
@@ -15,7 +15,7 @@ public:
     void catalogueMissing(const QString &text) override { messages << text; }
     void valueFileWarning(const QString &text) override { messages << text; }
     void clearStatus() override {}
-    void ESCREVE_ESTATUS(const QString &, const QString &, int, int) override {}
+    void ESCREVE_ESTATUS(const QString &, EntryState, int, int) override {}
     void reportFinding(const QString &, const QString &) override {}
     void setProgressMaximum(ProgressBar, int) override {}
     void setProgressPosition(ProgressBar, int) override {}

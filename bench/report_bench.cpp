@@ -4,7 +4,7 @@
 // linear in the number of rows (a table laid out after every cell is not).
 
 #include "generation/ui/bimonthly_report.h"
-#include "generation/import_tables.h"
+#include "generation/output/import_tables.h"
 #include "app/paged_report.h"
 
 #include <QApplication>

@@ -29,17 +29,17 @@ void TerminalRunUser::message(const QString &text, FocusField) { say(text); }
 void TerminalRunUser::catalogueMissing(const QString &text) { say(text); }
 void TerminalRunUser::valueFileWarning(const QString &text) { say(text); }
 
-void TerminalRunUser::ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int Erros)
+void TerminalRunUser::ESCREVE_ESTATUS(const QString &ARQ, EntryState CONDICAO, int QuantasLin, int Erros)
 {
-    if (CONDICAO == QLatin1String("2")) {
+    if (CONDICAO == EntryState::BeingFilled) {
         m_caption = ARQ;
         return;
     }
     clearProgress();
     // The legend texts of the window's status list.
-    const bool found = CONDICAO != QLatin1String("3");
+    const bool found = CONDICAO != EntryState::NothingFound;
     const QString generated = m_verifyOnly ? QStringLiteral("Verificado") : QStringLiteral("Gerado com Sucesso");
-    const QString state = CONDICAO == QLatin1String("4") ? QStringLiteral("Dados incorretos no arquivo")
+    const QString state = CONDICAO == EntryState::WrongData ? QStringLiteral("Dados incorretos no arquivo")
         : found                                          ? generated
                                                          : QStringLiteral("Nenhuma Informação Encontrada");
     m_out << "Status: " << m_caption << " | " << (found ? QuantasLin : 0) << " linhas | "

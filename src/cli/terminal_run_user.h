@@ -19,7 +19,7 @@ public:
     void catalogueMissing(const QString &text) override;
     void valueFileWarning(const QString &text) override;
     void clearStatus() override {}
-    void ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int Erros) override;
+    void ESCREVE_ESTATUS(const QString &ARQ, EntryState CONDICAO, int QuantasLin, int Erros) override;
     void reportFinding(const QString &problem, const QString &solution) override;
     void setProgressMaximum(ProgressBar bar, int maximum) override;
     void setProgressPosition(ProgressBar bar, int position) override;

@@ -104,7 +104,7 @@ TEST_P(AnnualGolden, MatchTheHandComputedFiles)
         for (int i = 0; i < 6; ++i) {
             EXPECT_EQ(user->statuses[i].caption, captions[i]);
             EXPECT_EQ(user->statuses[i].lines, c.lines[i]) << qPrintable(captions[i]);
-            EXPECT_EQ(user->statuses[i].state, QStringLiteral("1"));
+            EXPECT_EQ(user->statuses[i].state, EntryState::Generated);
         }
         EXPECT_EQ(user->totalMax, 6);
         EXPECT_EQ(user->maxTotalPos, 6);

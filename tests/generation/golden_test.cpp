@@ -94,7 +94,7 @@ TEST_P(GoldenFiles, MatchTheHandComputedFiles)
         for (int i = 0; i < c.entries.size(); ++i) {
             EXPECT_EQ(user->statuses[i].caption, c.entries[i].first);
             EXPECT_EQ(user->statuses[i].lines, c.entries[i].second) << qPrintable(c.entries[i].first);
-            EXPECT_EQ(user->statuses[i].state, QStringLiteral("1"));
+            EXPECT_EQ(user->statuses[i].state, EntryState::Generated);
         }
         EXPECT_EQ(user->maxTotalPos, 3);
         EXPECT_EQ(user->waitShown, 3);   // count checks, revenue, expenses

@@ -147,7 +147,7 @@ TEST_F(RunChecks, UnwritableValueFileIsReportedWithItsCause)
                   + kNothingReplaced);
     // Its entry is not shown as generated.
     ASSERT_EQ(user.statuses.size(), 1);
-    EXPECT_EQ(user.statuses[0].state, QStringLiteral("4"));
+    EXPECT_EQ(user.statuses[0].state, EntryState::WrongData);
     EXPECT_FALSE(user.filesWritten.contains(taken));
     // The expense sections did not run, and the revenue tables were not replaced.
     EXPECT_EQ(inst().importFiles(), QStringList());

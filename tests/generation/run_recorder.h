@@ -20,7 +20,7 @@ public:
     };
     struct Status {
         QString caption;
-        QString state;   // the last CONDICAO given to the entry
+        EntryState state;   // the last CONDICAO given to the entry
         int lines = -1;  // -1 until the entry is completed
         int errors = 0;  // the "Erros" column
     };
@@ -95,15 +95,15 @@ public:
         statuses.clear();
         clearedStatus = true;
     }
-    void ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int Erros) override
+    void ESCREVE_ESTATUS(const QString &ARQ, EntryState CONDICAO, int QuantasLin, int Erros) override
     {
-        if (CONDICAO == QLatin1String("2")) {
+        if (CONDICAO == EntryState::BeingFilled) {
             statuses.push_back({ARQ, CONDICAO, -1});
             if (onEntry)
                 onEntry(ARQ);
         } else if (!statuses.isEmpty()) {
             statuses.last().state = CONDICAO;
-            if (CONDICAO != QLatin1String("3")) {
+            if (CONDICAO != EntryState::NothingFound) {
                 statuses.last().lines = QuantasLin;
                 statuses.last().errors = Erros;
             }

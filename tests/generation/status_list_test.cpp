@@ -57,7 +57,7 @@ TEST(StatusList, EntryProtocol)
     StatusList list;
     QTreeWidget *lst = list.lstStatus();
 
-    list.ESCREVE_ESTATUS(QStringLiteral("Receita - Bimestral"), QStringLiteral("2"), 0, 0);
+    list.ESCREVE_ESTATUS(QStringLiteral("Receita - Bimestral"), EntryState::BeingFilled, 0, 0);
     ASSERT_EQ(lst->topLevelItemCount(), 1);
     QTreeWidgetItem *first = lst->topLevelItem(0);
     EXPECT_EQ(list.ilst(), first);
@@ -66,22 +66,22 @@ TEST(StatusList, EntryProtocol)
     EXPECT_FALSE(first->icon(0).isNull());
 
     // A completed entry gets its line count, today's date and its error count.
-    list.ESCREVE_ESTATUS(QString(), QStringLiteral("1"), 37, 0);
+    list.ESCREVE_ESTATUS(QString(), EntryState::Generated, 37, 0);
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     EXPECT_EQ(columns(first), (QStringList{"Receita - Bimestral", "37", today, "0"}));
     EXPECT_EQ(stateOf(first), 1);
 
     // Nothing found: only the picture changes, the columns stay empty.
-    list.ESCREVE_ESTATUS(QStringLiteral("Despesa"), QStringLiteral("2"), 0, 0);
+    list.ESCREVE_ESTATUS(QStringLiteral("Despesa"), EntryState::BeingFilled, 0, 0);
     QTreeWidgetItem *second = lst->topLevelItem(1);
     EXPECT_EQ(list.ilst(), second);
-    list.ESCREVE_ESTATUS(QStringLiteral("ignorado"), QStringLiteral("3"), 12, 4);
+    list.ESCREVE_ESTATUS(QStringLiteral("ignorado"), EntryState::NothingFound, 12, 4);
     EXPECT_EQ(columns(second), (QStringList{"Despesa", "", "", ""}));
     EXPECT_EQ(stateOf(second), 3);
     EXPECT_EQ(stateOf(first), 1);
 
     // The state is the number given.
-    list.ESCREVE_ESTATUS(QString(), QStringLiteral("4"), 5, 2);
+    list.ESCREVE_ESTATUS(QString(), EntryState::WrongData, 5, 2);
     EXPECT_EQ(columns(second), (QStringList{"Despesa", "5", today, "2"}));
     EXPECT_EQ(stateOf(second), 4);
 
@@ -101,12 +101,12 @@ TEST(StatusList, FindingsWarnAndUnwrittenFilesAreMarked)
     const QImage warning = status_pictures::picture(status_pictures::ComInconsistencias, 16).toImage();
     ASSERT_NE(green, warning);
 
-    list.ESCREVE_ESTATUS(QStringLiteral("Receita - Bimestral"), QStringLiteral("2"), 0, 0);
-    list.ESCREVE_ESTATUS(QString(), QStringLiteral("1"), 37, 0);
-    list.ESCREVE_ESTATUS(QStringLiteral("Despesas - Bimestral"), QStringLiteral("2"), 0, 0);
-    list.ESCREVE_ESTATUS(QString(), QStringLiteral("1"), 12, 3);
-    list.ESCREVE_ESTATUS(QStringLiteral("Por SubFunção"), QStringLiteral("2"), 0, 0);
-    list.ESCREVE_ESTATUS(QString(), QStringLiteral("4"), 4, 1);
+    list.ESCREVE_ESTATUS(QStringLiteral("Receita - Bimestral"), EntryState::BeingFilled, 0, 0);
+    list.ESCREVE_ESTATUS(QString(), EntryState::Generated, 37, 0);
+    list.ESCREVE_ESTATUS(QStringLiteral("Despesas - Bimestral"), EntryState::BeingFilled, 0, 0);
+    list.ESCREVE_ESTATUS(QString(), EntryState::Generated, 12, 3);
+    list.ESCREVE_ESTATUS(QStringLiteral("Por SubFunção"), EntryState::BeingFilled, 0, 0);
+    list.ESCREVE_ESTATUS(QString(), EntryState::WrongData, 4, 1);
     EXPECT_EQ(picture(lst->topLevelItem(0)), green);
     EXPECT_EQ(picture(lst->topLevelItem(1)), warning);
     EXPECT_EQ(columns(lst->topLevelItem(1)).mid(1, 1), QStringList(QStringLiteral("12")));

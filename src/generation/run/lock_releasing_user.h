@@ -41,7 +41,7 @@ public:
         m_inner.valueFileWarning(text);
     }
     void clearStatus() override { m_inner.clearStatus(); }
-    void ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int Erros) override
+    void ESCREVE_ESTATUS(const QString &ARQ, EntryState CONDICAO, int QuantasLin, int Erros) override
     {
         m_inner.ESCREVE_ESTATUS(ARQ, CONDICAO, QuantasLin, Erros);
     }

@@ -461,7 +461,7 @@ bool RunSkeleton::stage(const QString &path, const std::function<QByteArray()> &
         return true;
     } catch (const FileWriteError &e) {
         if (errors > 0)
-            m_user.ESCREVE_ESTATUS(QString(), QStringLiteral("4"), lines, errors);
+            m_user.ESCREVE_ESTATUS(QString(), EntryState::WrongData, lines, errors);
         m_user.valueFileWarning(fileFailureText(e.text()) + notReplacedText());
         return false;
     }
@@ -470,7 +470,7 @@ bool RunSkeleton::stage(const QString &path, const std::function<QByteArray()> &
 bool RunSkeleton::fillFile(const SectionPlan &plan, const MemTable &catalogue, const SectionFile &file,
                            const EntityChoice &entity, int &lines)
 {
-    m_user.ESCREVE_ESTATUS(file.caption, QStringLiteral("2"), 0, 0);
+    m_user.ESCREVE_ESTATUS(file.caption, EntryState::BeingFilled, 0, 0);
     m_user.setStatusText(file.caption);
 
     m_user.setProgressMaximum(ProgressBar::GParte, catalogue.rowCount());
@@ -485,7 +485,7 @@ bool RunSkeleton::fillFile(const SectionPlan &plan, const MemTable &catalogue, c
 
     if (!stage(file.path, [&] { return serializeDataPacket(*plan.table); }, lines, findings + 1))
         return false;
-    const QString state = plan.table->isEmpty() ? QStringLiteral("3") : QStringLiteral("1");
+    const EntryState state = plan.table->isEmpty() ? EntryState::NothingFound : EntryState::Generated;
     // Later saves past the maximum keep the bar full.
     m_totalPosition = std::min(m_totalPosition + 1, m_totalMaximum);
     m_user.setProgressPosition(ProgressBar::GTodos, m_totalPosition);

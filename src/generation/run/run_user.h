@@ -7,6 +7,10 @@ class MemTable;
 // The control a refusal puts the focus on.
 enum class FocusField { None, Bimestre, Empresa, IBGE, Versao, Caminho };
 
+// The state of a status-list entry. The numbers are the status list's own
+// (its pictures and legend), used only where an entry is shown.
+enum class EntryState { Generated = 1, BeingFilled = 2, NothingFound = 3, WrongData = 4 };
+
 // The two progress bars of a run: GParte follows the catalogue of the file
 // being filled, GTodos the saved import tables.
 enum class ProgressBar { GParte, GTodos };
@@ -41,12 +45,12 @@ public:
     // Start of the work proper: clear the status list and the error log, hide
     // btnVisualizar. The bars and the status text are reset by their own calls.
     virtual void clearStatus() = 0;
-    // The status-list entry protocol: CONDICAO "2" appends an entry captioned
-    // ARQ (state "being filled") and makes it current, lets window messages run
-    // and focuses the list; "3" sets the current entry's state to "nothing
-    // found"; any other value fills the current entry with QuantasLin, today's
-    // date and Erros and sets its state to CONDICAO. ARQ is only used with "2".
-    virtual void ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int Erros) = 0;
+    // The status-list entry protocol: BeingFilled appends an entry captioned
+    // ARQ and makes it current, lets window messages run and focuses the list;
+    // NothingFound sets the current entry's state; Generated and WrongData
+    // fill the current entry with QuantasLin, today's date and Erros and set
+    // its state. ARQ is only used with BeingFilled.
+    virtual void ESCREVE_ESTATUS(const QString &ARQ, EntryState CONDICAO, int QuantasLin, int Erros) = 0;
     // A finding of the reconciliation: money of the period that a file does
     // not carry. The window writes a PROBLEMA and a SOLUCAO block to its error
     // log; the terminal lists the findings after the run.

@@ -206,7 +206,7 @@ void GenerationWindow::btnHistoricoClick()
 
 void GenerationWindow::showRunReport(const MemTable &, const MemTable &, const MemTable &) {}
 
-void GenerationWindow::ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int Erros)
+void GenerationWindow::ESCREVE_ESTATUS(const QString &ARQ, EntryState CONDICAO, int QuantasLin, int Erros)
 {
     status->ESCREVE_ESTATUS(ARQ, CONDICAO, QuantasLin, Erros);
 }

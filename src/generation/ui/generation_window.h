@@ -56,7 +56,7 @@ public:
     void btnVisualizarClick();
     // "Histórico": the installation's past runs (HistoryWindow).
     void btnHistoricoClick();
-    void ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int Erros);
+    void ESCREVE_ESTATUS(const QString &ARQ, EntryState CONDICAO, int QuantasLin, int Erros);
     void ESCREVE_ERRO(const QString &MSG, const QString &TIPO);
 
     QLabel *lblTitulo = nullptr;

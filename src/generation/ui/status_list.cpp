@@ -79,9 +79,9 @@ StatusList::StatusList(QWidget *parent) : QWidget(parent)
     column->addWidget(legend);
 }
 
-void StatusList::ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int Erros)
+void StatusList::ESCREVE_ESTATUS(const QString &ARQ, EntryState CONDICAO, int QuantasLin, int Erros)
 {
-    if (CONDICAO == QLatin1String("2")) {
+    if (CONDICAO == EntryState::BeingFilled) {
         m_current = new QTreeWidgetItem(m_list, {ARQ});
         setState(m_current, status_pictures::SendoPreenchido);
         // The widths suit the captions in the original's narrower font; a
@@ -96,14 +96,11 @@ void StatusList::ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, in
     }
     if (!m_current)
         return;
-    if (CONDICAO == QLatin1String("3")) {
+    if (CONDICAO == EntryState::NothingFound) {
         setState(m_current, status_pictures::NenhumaInformacao);
         return;
     }
-    bool ok = false;
-    const int state = CONDICAO.trimmed().toInt(&ok);
-    if (!ok)
-        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(CONDICAO));
+    const int state = int(CONDICAO);   // the pictures carry the list's own numbers
     m_current->setText(1, QString::number(QuantasLin));
     m_current->setText(2, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     m_current->setText(3, QString::number(Erros));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "generation/run/run_user.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -26,7 +28,7 @@ public:
     // list. "3": the current entry's state becomes 3. Any other: the current
     // entry gets QuantasLin, today's date (dd/mm/yyyy) and Erros, and the
     // state CONDICAO (ConversionError when it is not a whole number).
-    void ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int Erros);
+    void ESCREVE_ESTATUS(const QString &ARQ, EntryState CONDICAO, int QuantasLin, int Erros);
     // Removes every entry.
     void clear();
     // The run stopped before its files replaced the earlier run's: every

@@ -73,7 +73,7 @@ void WidgetRunUser::clearStatus()
     m_window.btnVisualizar->hide();
 }
 
-void WidgetRunUser::ESCREVE_ESTATUS(const QString &ARQ, const QString &CONDICAO, int QuantasLin, int Erros)
+void WidgetRunUser::ESCREVE_ESTATUS(const QString &ARQ, EntryState CONDICAO, int QuantasLin, int Erros)
 {
     m_window.ESCREVE_ESTATUS(ARQ, CONDICAO, QuantasLin, Erros);
 }
