@@ -65,8 +65,8 @@ int runApplication(const QStringList &launchArgs, const InstallationConfig &conf
     try {
         dm.emplace(config);
     } catch (const FatalStartupError &fatal) {
-        showMessage(nullptr, QStringLiteral("Erro na Base de Dados"),
-                    fatal.clientLibraryFailed() ? fatal.cause() : fatal.text(), MessageIcon::Error);
+        // No terminal to look at on a workstation: the window says why.
+        showMessage(nullptr, QStringLiteral("Erro na Base de Dados"), fatal.explained(), MessageIcon::Error);
         return 1;
     } catch (const std::exception &error) {
         // Without its data module the program cannot go on: translate and end.
