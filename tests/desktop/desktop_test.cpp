@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "generation/ui/gerar_bimestral_window.h"
 #include "relationship/ui/lista_window.h"
+#include "config/installation_folder.h"
 #include "relationship/ui/relacionar_window.h"
 
 #include <QAction>
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -58,7 +60,40 @@ void onNextModal(std::function<void(QWidget *)> action)
     poll->start(10);
 }
 
-QVariant storedCode(const Installation &inst, int ficha)
+// The installation the windows work on: the one SIOPS_TEST_INSTALLATION
+// names (a server installation on the fixture's databases: the Windows run
+// under Wine, which has no embedded engine), else a fixture built here.
+// Ficha 15 has no code in both; the cases that save one clear it again.
+class DeskInstallation {
+public:
+    DeskInstallation()
+    {
+        const QString named = qEnvironmentVariable("SIOPS_TEST_INSTALLATION");
+        if (named.isEmpty()) {
+            m_built.emplace();
+            dm = m_built->dm.get();
+        } else {
+            m_given.emplace(InstallationConfig(installationFolder(named, {})));
+            dm = &*m_given;
+        }
+    }
+    ~DeskInstallation()
+    {
+        try {
+            dm->Conexao().execute(QStringLiteral("UPDATE RECDIS SET CONTA_SIOPS_2016 = NULL WHERE FICHA = 15"));
+        } catch (const AppError &e) {
+            ADD_FAILURE() << "ficha 15 não reposta: " << e.text().toStdString();
+        }
+    }
+
+    Tdm *dm = nullptr;
+
+private:
+    std::optional<Installation> m_built;
+    std::optional<Tdm> m_given;
+};
+
+QVariant storedCode(const DeskInstallation &inst, int ficha)
 {
     return inst.dm->Conexao()
         .query(QStringLiteral("SELECT CONTA_SIOPS_2016 FROM RECDIS WHERE FICHA = %1").arg(ficha))
@@ -140,7 +175,7 @@ TEST(Desktop, NoEditIsLostToTheCloseBoxOrAStrayEsc)
         {"caixa de fechar, Não", Close::CloseBox, true, Answer::Nao, true, false},
         {"caixa de fechar, Sim", Close::CloseBox, true, Answer::Sim, true, true},
     };
-    Installation inst;
+    DeskInstallation inst;
     FocusReturn focusReturn;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,7 +212,7 @@ TEST(Desktop, NoEditIsLostToTheCloseBoxOrAStrayEsc)
 // the edit pending.
 TEST(Desktop, EscOnTheSubPageQuestionStaysOnThePage)
 {
-    Installation inst;
+    DeskInstallation inst;
     FocusReturn focusReturn;
     TFRelacionar editor(*inst.dm);
     prepareRelationshipEditor(editor, RelationshipPage::Receita);
@@ -201,7 +236,7 @@ namespace {
 // The program's main window with the bimonthly generation window open, as a
 // user has it, and the focus in "Versão do SIOPS".
 struct Desk {
-    explicit Desk(Installation &inst) : window({QStringLiteral("Zs"), QStringLiteral("contador")})
+    explicit Desk(DeskInstallation &inst) : window({QStringLiteral("Zs"), QStringLiteral("contador")})
     {
         window.setBimonthlyWindowFactory([&inst](QWidget *parent) { return new TfrmGerarBimestral(*inst.dm, parent); });
         window.setRelationshipEditor([&inst](QWidget *parent, RelationshipMode) {
@@ -231,7 +266,7 @@ struct Desk {
 // does nothing with it) and not the main window (which Esc closes).
 TEST(Desktop, FocusGoesBackWhereItWas)
 {
-    Installation inst;
+    DeskInstallation inst;
     struct Case {
         const char *name;
         std::function<void(Desk &)> open;   // opens a modal window, answered by a pending onNextModal
@@ -320,7 +355,7 @@ TEST(Desktop, FocusGoesBackWhereItWas)
 // editor's grid, so a second Esc closes the editor (nothing pending), not more.
 TEST(Desktop, FocusGoesBackToTheGridAfterTheLookupList)
 {
-    Installation inst;
+    DeskInstallation inst;
     FocusReturn focusReturn;
     TFRelacionar editor(*inst.dm);
     prepareRelationshipEditor(editor, RelationshipPage::Receita);
