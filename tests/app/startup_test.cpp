@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -131,54 +132,16 @@ TEST_F(Startup, WrongLaunchMarkerEndsWithTheRefusal)
     EXPECT_EQ(QStringLiteral("Este programa só pode ser executado pelo Módulo Principal !"), recorder.last().text);
 }
 
-// Each cause the program can tell without a server, under the fatal text.
-TEST_F(Startup, FatalMessageSaysWhyAndWhatToDo)
+// The fatal text, then the lines that say why and what to do; "%1" in a line
+// is the installation folder.
+struct StartupCase {
+    const char *name;
+    std::function<QString(const QString &folder)> arrange;   // returns the installation folder
+    QStringList lines;
+};
+
+void expectFatalMessages(const std::vector<StartupCase> &cases)
 {
-    const struct {
-        const char *name;
-        std::function<QString(const QString &folder)> arrange;   // returns the installation folder
-        QStringList lines;   // after the fatal text and a blank line; "%1" is the installation folder
-    } cases[] = {
-        {"sem ZOPA.INI",
-         [](const QString &folder) {
-             QDir().mkpath(folder);
-             return folder;
-         },
-         {QStringLiteral("Motivo: ZOPA.INI não encontrado (procurado em %1)."),
-          QStringLiteral("O que fazer: O programa deve estar na pasta da suíte, a que contém o ZOPA.INI: instale-o "
-                         "nessa pasta, ou copie para cá o ZOPA.INI da suíte.")}},
-        {"chave Ano errada",
-         [](const QString &folder) {
-             QDir().mkpath(folder);
-             QFile ini(folder + QStringLiteral("/ZOPA.INI"));
-             ini.open(QIODevice::WriteOnly);
-             ini.write("[ZOPA]\r\nAno=17\r\nCaminho_Base_Dados=/x/\r\n");
-             return folder;
-         },
-         {QStringLiteral("Motivo: Chave Ano da seção ZOPA inválida: \"17\" (esperado o ano do exercício, como 2017)."),
-          QStringLiteral("O que fazer: Corrija a chave no arquivo %1/ZOPA.INI.")}},
-        {"base ausente",
-         [](const QString &folder) {
-             const QString installation = buildInstallation(folder, {}, false);
-             QFile::remove(installationDatabase(installation, 2017));
-             return installation;
-         },
-         {QStringLiteral("Banco de dados: %1/ZOPA_8/CIDADES/DEMO/ARQ2017/ZOPA2017.FDB"),
-          QStringLiteral("Motivo: o arquivo não existe."),
-          QStringLiteral("O que fazer: Confira as chaves Ano e Caminho_Base_Dados do ZOPA.INI: a base do exercício "
-                         "deve estar na pasta que elas indicam.")}},
-        {"base danificada",
-         [](const QString &folder) {
-             const QString installation = buildInstallation(folder, {}, false);
-             QFile database(installationDatabase(installation, 2017));
-             database.open(QIODevice::WriteOnly | QIODevice::Truncate);
-             database.write(QByteArray(8192, '\x5a'));
-             return installation;
-         },
-         {QStringLiteral("Banco de dados: %1/ZOPA_8/CIDADES/DEMO/ARQ2017/ZOPA2017.FDB"),
-          QStringLiteral("Motivo: o arquivo não é uma base de dados válida (danificado?)."),
-          QStringLiteral("O que fazer: Restaure a base de uma cópia de segurança ou chame o suporte.")}},
-    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         MessageRecorder recorder;
@@ -201,6 +164,61 @@ TEST_F(Startup, FatalMessageSaysWhyAndWhatToDo)
         InstallationConfig::setBeforeLocateHook({});
         SiopsApplication::setUnhandledErrorHandler({});
     }
+}
+
+// What a configuration that gives no database says: no database or client
+// library is touched, so this also runs on Windows.
+TEST(StartupFailure, ConfigurationSaysWhyAndWhatToDo)
+{
+    expectFatalMessages({
+        {"sem ZOPA.INI",
+         [](const QString &folder) {
+             QDir().mkpath(folder);
+             return folder;
+         },
+         {QStringLiteral("Motivo: ZOPA.INI não encontrado (procurado em %1)."),
+          QStringLiteral("O que fazer: O programa deve estar na pasta da suíte, a que contém o ZOPA.INI: instale-o "
+                         "nessa pasta, ou copie para cá o ZOPA.INI da suíte.")}},
+        {"chave Ano errada",
+         [](const QString &folder) {
+             QDir().mkpath(folder);
+             QFile ini(folder + QStringLiteral("/ZOPA.INI"));
+             ini.open(QIODevice::WriteOnly);
+             ini.write("[ZOPA]\r\nAno=17\r\nCaminho_Base_Dados=/x/\r\n");
+             return folder;
+         },
+         {QStringLiteral("Motivo: Chave Ano da seção ZOPA inválida: \"17\" (esperado o ano do exercício, como 2017)."),
+          QStringLiteral("O que fazer: Corrija a chave no arquivo %1") + QDir::separator() + QStringLiteral("ZOPA.INI.")}},
+    });
+}
+
+// What a database that does not open says (a refused login and a server that
+// does not answer are checked on a real server).
+TEST_F(Startup, DatabaseFailureSaysWhyAndWhatToDo)
+{
+    expectFatalMessages({
+        {"base ausente",
+         [](const QString &folder) {
+             const QString installation = buildInstallation(folder, {}, false);
+             QFile::remove(installationDatabase(installation, 2017));
+             return installation;
+         },
+         {QStringLiteral("Banco de dados: %1/ZOPA_8/CIDADES/DEMO/ARQ2017/ZOPA2017.FDB"),
+          QStringLiteral("Motivo: o arquivo não existe."),
+          QStringLiteral("O que fazer: Confira as chaves Ano e Caminho_Base_Dados do ZOPA.INI: a base do exercício "
+                         "deve estar na pasta que elas indicam.")}},
+        {"base danificada",
+         [](const QString &folder) {
+             const QString installation = buildInstallation(folder, {}, false);
+             QFile database(installationDatabase(installation, 2017));
+             database.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             database.write(QByteArray(8192, '\x5a'));
+             return installation;
+         },
+         {QStringLiteral("Banco de dados: %1/ZOPA_8/CIDADES/DEMO/ARQ2017/ZOPA2017.FDB"),
+          QStringLiteral("Motivo: o arquivo não é uma base de dados válida (danificado?)."),
+          QStringLiteral("O que fazer: Restaure a base de uma cópia de segurança ou chame o suporte.")}},
+    });
 }
 
 } // namespace
