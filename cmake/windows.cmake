@@ -18,8 +18,14 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 # ones; the three runtime DLLs go beside the programs instead (scripts/windows).
 
 # The version resource of a program: the project version as file and product
-# version, which VersaoPrograma reads back.
+# version, which VersaoPrograma reads back, the maker and copyright, and the
+# program's icon, which scripts/windows draws with the Linux build's
+# siops-icone and names with SIOPS_WINDOWS_ICON.
 set(SIOPS_VERSION_RC_IN ${CMAKE_CURRENT_LIST_DIR}/version.rc.in)
+set(SIOPS_WINDOWS_ICON "" CACHE FILEPATH "The program's icon (.ico) for the Windows programs")
+if(NOT EXISTS "${SIOPS_WINDOWS_ICON}")
+  message(FATAL_ERROR "SIOPS_WINDOWS_ICON must name the program's .ico (scripts/windows makes it)")
+endif()
 function(siops_add_version_resource target description original_name)
   set(SIOPS_RC_DESCRIPTION "${description}")
   set(SIOPS_RC_ORIGINAL_NAME "${original_name}")

@@ -16,6 +16,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
@@ -235,6 +236,11 @@ void ReportPreview::exportPdf(const QString &path)
 
 void ReportPreview::printClick()
 {
+    // Without a printer Qt's dialog would print to nowhere, silently.
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        showAtencao(this, QStringLiteral("Nenhuma impressora instalada: use Exportar PDF."));
+        return;
+    }
     QPrintDialog dialog(&m_printer, this);
     dialog.setWindowTitle(QStringLiteral("Imprimir"));
     if (dialog.exec() != QDialog::Accepted)

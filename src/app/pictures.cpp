@@ -382,19 +382,23 @@ QIcon reportGlyph()
     return icon;
 }
 
+QPixmap programPicture(int size)
+{
+    QPixmap pixmap = transparentPixmap(QSize(size, size));
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF tile(size * 0.04, size * 0.04, size * 0.92, size * 0.92);
+    drawTile(p, tile);
+    drawCross(p, tile.adjusted(size * 0.2, size * 0.2, -size * 0.2, -size * 0.2), Qt::white);
+    p.end();
+    return pixmap;
+}
+
 QIcon programIcon()
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128}) {
-        QPixmap pixmap = transparentPixmap(QSize(size, size));
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF tile(size * 0.04, size * 0.04, size * 0.92, size * 0.92);
-        drawTile(p, tile);
-        drawCross(p, tile.adjusted(size * 0.2, size * 0.2, -size * 0.2, -size * 0.2), Qt::white);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
+    for (int size : {16, 24, 32, 48, 64, 128})
+        icon.addPixmap(programPicture(size));
     return icon;
 }
 

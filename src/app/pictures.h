@@ -30,6 +30,8 @@ QIcon exitGlyph();
 QIcon reportGlyph();
 // Program icon: the health cross on a teal tile.
 QIcon programIcon();
+// The program icon's picture at one size, on a transparent ground.
+QPixmap programPicture(int size);
 
 // Drawn glyphs for the shared icon lists.
 enum class Glyph { Report, Exit, Database, Relationship, Folder, Export, Import, Print, Search, Save };

@@ -3,11 +3,11 @@
 #include "db/data_module.h"
 #include "db/data_packet.h"
 #include "db/fb_connection.h"
+#include "db/open_failure.h"
 #include "generation/run/publish_journal.h"
 #include "generation/run/run_lock.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <exception>
 
@@ -77,23 +77,6 @@ QString catalogueState(const QString &path, bool &ok)
     }
 }
 
-// The first key of section ZOPA that cannot give the folders, as a line
-// naming it; empty when the keys are usable.
-QString wrongKey(const InstallationConfig &config)
-{
-    const QString ano = config.value(QStringLiteral("Ano")).trimmed();
-    static const QRegularExpression year(QStringLiteral("^[0-9]{4}$"));
-    if (!year.match(ano).hasMatch())
-        return QStringLiteral("Chave Ano da seção ZOPA inválida: \"%1\" (esperado o ano do exercício, como 2017)")
-            .arg(ano);
-    if (config.value(QStringLiteral("Caminho_Base_Dados")).trimmed().isEmpty())
-        return QStringLiteral("Chave Caminho_Base_Dados da seção ZOPA ausente ou vazia");
-    if (!config.value(QStringLiteral("Servidor")).trimmed().isEmpty()
-        && config.value(QStringLiteral("Diretorio_Servidor")).trimmed().isEmpty())
-        return QStringLiteral("Chave Diretorio_Servidor da seção ZOPA ausente ou vazia (instalação com servidor)");
-    return {};
-}
-
 }  // namespace
 
 int diagnostico(CliContext &context)
@@ -106,14 +89,14 @@ int diagnostico(CliContext &context)
     QTextStream &out = context.out;
 
     // Without a usable ZOPA.INI every later line would be noise.
-    if (!QFileInfo(config.iniPath()).isFile()) {
-        out << "Configuração: ZOPA.INI não encontrado (procurado em "
-            << QDir::toNativeSeparators(QFileInfo(config.iniPath()).absolutePath()) << ")\n";
+    const OpenFailure configuration = configurationFailure(config);
+    if (configuration.kind == FailureKind::IniMissing) {
+        out << "Configuração: " << configuration.text << "\n";
         return 1;
     }
     out << "Configuração: " << QDir::toNativeSeparators(config.iniPath()) << "\n";
-    if (const QString wrong = wrongKey(config); !wrong.isEmpty()) {
-        out << wrong << "\n";
+    if (configuration.failed()) {
+        out << configuration.text << "\n";
         return 1;
     }
     for (const char *code : {"D", "DS", "TD", "B", "BS"})

@@ -54,6 +54,19 @@ QString translated(const InstallationConfig &config, const AppError &e)
     return t.message ? t.message->text : QStringLiteral("O seguinte erro ocorreu.\rErro:") + e.text();
 }
 
+// A folder typed relative to the current folder, made absolute in the
+// platform's notation; a blank one stays blank for the run's own refusal.
+QString absoluteFolder(const QString &typed)
+{
+    if (typed.trimmed().isEmpty() || !QDir::isRelativePath(typed))
+        return typed;
+    const bool separatorTyped = typed.endsWith(QLatin1Char('/')) || typed.endsWith(QLatin1Char('\\'));
+    QString folder = QDir::toNativeSeparators(QDir::cleanPath(QDir::current().absoluteFilePath(typed)));
+    if (separatorTyped && !folder.endsWith(QDir::separator()))
+        folder += QDir::separator();
+    return folder;
+}
+
 } // namespace
 
 QString parseGenerationOptions(const QStringList &args, bool withBimester, GenerationOptions &o)
@@ -124,7 +137,9 @@ GenerationParams resolveParameters(const GenerationOptions &o, Tdm &dm, const QS
     p.entityName = o.entidade ? entityName(dm, *o.entidade) : ini.readString(section, QStringLiteral("NOME"));
     p.municipality = o.municipio.value_or(ini.readString(section, QStringLiteral("IBGE")));
     p.version = o.versao.value_or(ini.readString(section, versionKey));
-    p.folder = o.saida.value_or(ini.readString(section, QStringLiteral("CAMINHO")));
+    // The window resolves a relative folder against its own working folder, so
+    // what is remembered must not depend on where the command was started.
+    p.folder = o.saida ? absoluteFolder(*o.saida) : ini.readString(section, QStringLiteral("CAMINHO"));
     p.revenue = o.receitas;
     p.expenses = o.despesas;
     p.verifyOnly = o.verificar;
@@ -182,8 +197,13 @@ int runGeneration(CliContext &context, TerminalRunUser &user, const std::functio
         // The terminal adds what the window's message leaves out. The name as
         // configured, as diagnostico gives it: a server's is host/port:path,
         // whose slashes are not this workstation's to change.
-        if (!e.database().isEmpty() || !e.cause().isEmpty())
+        if (!e.database().isEmpty())
             context.err << "Banco de dados: " << e.database() << " - " << e.cause() << '\n';
+        else if (!e.cause().isEmpty())
+            // The configuration stopped it before any database was named.
+            context.err << "Configuração: " << e.cause() << '\n';
+        if (!e.advice().isEmpty())
+            context.err << "O que fazer: " << e.advice() << '\n';
         return 3;
     } catch (const AppError &e) {
         user.listFiles();

@@ -50,8 +50,15 @@ int usage(QTextStream &stream, int status = 2)
               "  siops-gerar anual --help       opções da geração anual\n"
               "  siops-gerar historico          as gerações guardadas na pasta HISTORICO\n"
               "  siops-gerar comparar [ID [ID]] o que mudou entre duas gerações do mesmo período\n"
-              "sem --instalacao: a pasta da variável ZOPA_INSTALACAO, senão a pasta do programa\n"
-              "manual: man siops-gerar\n";
+              "sem --instalacao: a pasta da variável ZOPA_INSTALACAO, senão a pasta do programa\n";
+#ifdef Q_OS_WIN
+    // No man on Windows: the installer puts the manual beside the program.
+    stream << "manual: "
+           << QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QStringLiteral("/siops-gerar-manual.txt"))
+           << " (e o guia de instalação: siops-instalacao.txt, na mesma pasta)\n";
+#else
+    stream << "manual: man siops-gerar\n";
+#endif
     return status;
 }
 

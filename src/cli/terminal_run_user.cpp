@@ -23,11 +23,18 @@ void TerminalRunUser::say(const QString &text)
     clearProgress();
     m_err << asLines(text) << '\n';
     m_err.flush();
+    m_lastSaid = text;
 }
 
 void TerminalRunUser::message(const QString &text, FocusField) { say(text); }
 void TerminalRunUser::catalogueMissing(const QString &text) { say(text); }
 void TerminalRunUser::valueFileWarning(const QString &text) { say(text); }
+
+void TerminalRunUser::filesNotPublished(const QString &text)
+{
+    if (!m_lastSaid.contains(text))
+        say(text);
+}
 
 void TerminalRunUser::ESCREVE_ESTATUS(const QString &ARQ, EntryState CONDICAO, int QuantasLin, int Erros)
 {

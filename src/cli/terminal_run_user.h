@@ -28,7 +28,8 @@ public:
     void hideWait() override {}
     void processEvents() override {}
     void fileWritten(const QString &path) override;
-    void filesNotPublished(const QString &text) override { say(text); }
+    // Said only when the warning before it did not already say it.
+    void filesNotPublished(const QString &text) override;
     QString findingsPlace() const override { return QStringLiteral("veja a lista ao fim da saída"); }
     void showReport(const MemTable &, const MemTable &, const MemTable &) override {}
 
@@ -60,6 +61,7 @@ private:
     bool m_verifyOnly = false;
     QString m_caption;
     QString m_statusText;
+    QString m_lastSaid;
     int m_partMax = 0, m_partPos = 0, m_totalMax = 0, m_totalPos = 0;
     QStringList m_files;
     QStringList m_findingLines;

@@ -3,9 +3,11 @@
 #include "file_holder.h"
 
 #include "client_library.h"
+#include "open_failure.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace {
@@ -112,6 +114,18 @@ ConnectionParams DbLogin::connectionTo(const QString &database) const
     return params;
 }
 
+QString FatalStartupError::explained() const
+{
+    QStringList lines{text(), QString()};
+    if (!m_database.isEmpty())
+        lines << QStringLiteral("Banco de dados: ") + m_database;
+    if (!cause().isEmpty())
+        lines << QStringLiteral("Motivo: ") + cause() + (cause().endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
+    if (!advice().isEmpty())
+        lines << QStringLiteral("O que fazer: ") + advice();
+    return lines.size() > 2 ? lines.join(QStringLiteral("\r\n")) : text();
+}
+
 bool databaseOpens(const InstallationConfig &config, const QString &database)
 {
     return databaseOpenFailure(config, database).isEmpty();
@@ -124,46 +138,9 @@ QString FatalStartupError::busyText() const
         .arg(QDir::toNativeSeparators(m_database), m_holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(m_holder));
 }
 
-QString databaseOpenFailure(const InstallationConfig &config, const QString &database, bool *inUse)
+QString databaseOpenFailure(const InstallationConfig &config, const QString &database)
 {
-    if (inUse)
-        *inUse = false;
-    try {
-        FbConnection test;
-        test.open(DbLogin::fromConfig(config).connectionTo(database));
-        test.close();
-        return {};
-    } catch (const ClientLibraryError &e) {
-        return e.text();
-    } catch (const AppError &e) {
-        const bool local = !database.contains(QLatin1Char(':')) || QFileInfo(database).isAbsolute();
-        if (local && !QFileInfo::exists(database))
-            return QStringLiteral("o arquivo não existe");
-        switch (e.statusCode()) {
-        case 335544472L: return QStringLiteral("usuário ou senha do banco de dados recusados");
-        case 335544721L:
-        case 335544726L:
-        case 335544727L: return QStringLiteral("o servidor de banco de dados não respondeu");
-        case 335544323L: return QStringLiteral("o arquivo não é uma base de dados válida (danificado?)");
-        case 335544344L:
-            // One I/O code for several faults; the operation in its text tells them apart.
-            if (e.text().contains(QLatin1String("during \"lock\"")) || e.text().contains(QLatin1String("already opened"))) {
-                if (inUse)
-                    *inUse = true;
-                return QStringLiteral("o arquivo existe e está em uso por outro programa (o programa de janelas desta "
-                                      "instalação, por exemplo): feche esse programa, ou use um servidor Firebird para "
-                                      "que várias estações usem a base ao mesmo tempo");
-            }
-            if (e.text().contains(QLatin1String("during \"read\"")))
-                return QStringLiteral("o arquivo está incompleto ou danificado (a leitura falhou)");
-            return QStringLiteral("o arquivo não pôde ser aberto (sem permissão de acesso ou em uso por outro programa)");
-        default: break;
-        }
-        // The server's first message line; it never carries the password.
-        return QStringLiteral("erro do banco de dados: ") + e.text().section(QLatin1Char('\n'), 0, 0);
-    } catch (const std::exception &e) {
-        return QStringLiteral("erro do banco de dados: ") + QString::fromLocal8Bit(e.what());
-    }
+    return databaseFailure(config, database).text;
 }
 
 QString clientLibraryFailure(const InstallationConfig &config)
@@ -196,25 +173,22 @@ void Tdm::ConexaoBeforeConnect(ConnectionParams &params)
     const QString ano = m_config.value(QStringLiteral("Ano"));
     if (!TestaConexao(QStringLiteral("ZOPA") + ano + QStringLiteral(".FDB"), QStringLiteral("D"))) {
         QString database;
-        QString cause;
-        bool clientLibrary = false;
-        bool inUse = false;
-        try {
-            database = m_config.RetornaPasta(QStringLiteral("B")) + QStringLiteral("ZOPA") + ano + QStringLiteral(".FDB");
-            if (!QFileInfo(m_config.iniPath()).isFile()) {
-                cause = QStringLiteral("ZOPA.INI não encontrado (procurado em %1)")
-                            .arg(QDir::toNativeSeparators(QFileInfo(m_config.iniPath()).absolutePath()));
-            } else {
-                cause = clientLibraryFailure(m_config);
-                clientLibrary = !cause.isEmpty();
-                if (!clientLibrary)
-                    cause = databaseOpenFailure(m_config, database, &inUse);
+        OpenFailure why = configurationFailure(m_config);
+        if (!why.failed()) {
+            try {
+                database = m_config.RetornaPasta(QStringLiteral("B")) + QStringLiteral("ZOPA") + ano
+                    + QStringLiteral(".FDB");
+                if (const QString library = clientLibraryFailure(m_config); !library.isEmpty())
+                    why = OpenFailure{FailureKind::ClientLibrary, library, {}};
+                else
+                    why = databaseFailure(m_config, database);
+            } catch (const AppError &e) {
+                why = OpenFailure{FailureKind::Other, e.text(), {}};
             }
-        } catch (const AppError &e) {
-            cause = e.text();
         }
-        FatalStartupError fatal(database, cause, clientLibrary);
-        if (inUse)
+        FatalStartupError fatal(database, why);
+        // Another program holds a local installation's database: busy, never "não encontrada".
+        if (why.kind == FailureKind::InUse)
             fatal.setBusy(programHoldingFile(database));
         throw fatal;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fb_connection.h"
+#include "open_failure.h"
 #include "mem_table.h"
 #include "state_fragments.h"
 #include "config/installation_config.h"
@@ -11,20 +12,24 @@
 #include <memory>
 
 // Raised when the current exercise's database cannot be opened at start-up;
-// the caller shows the text (caption "Erro na Base de Dados", error icon) and
-// ends the program.
-// database and cause say which database was tried and why it did not open
-// (in Portuguese, never the password), for the terminal. When the client
-// library itself did not load, cause is its message, which the window shows
-// instead of the text (the database may well be there).
+// the caller shows the text (caption "Erro na Base de Dados", error icon)
+// with the cause and what to do under it, and ends the program.
+// database says which database was tried (empty when the configuration did not
+// get that far); failure why it did not open (in Portuguese, never the
+// password), as diagnostico tells it.
 class FatalStartupError : public GeneralError {
 public:
-    FatalStartupError(QString database = {}, QString cause = {}, bool clientLibraryFailed = false)
+    FatalStartupError(QString database = {}, OpenFailure failure = {})
         : GeneralError(QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.")),
-          m_database(std::move(database)), m_cause(std::move(cause)), m_clientLibraryFailed(clientLibraryFailed) {}
+          m_database(std::move(database)), m_failure(std::move(failure)) {}
     const QString &database() const { return m_database; }
-    const QString &cause() const { return m_cause; }
-    bool clientLibraryFailed() const { return m_clientLibraryFailed; }
+    const QString &cause() const { return m_failure.text; }
+    const QString &advice() const { return m_failure.advice; }
+    FailureKind kind() const { return m_failure.kind; }
+    bool clientLibraryFailed() const { return m_failure.kind == FailureKind::ClientLibrary; }
+    // The text, then the database, the cause and what to do, one per line
+    // ("\r\n" line ends, as the message boxes take them).
+    QString explained() const;
 
     // The database is there but another program holds it (a local
     // installation's embedded engine opens it for one program at a time):
@@ -42,8 +47,7 @@ public:
 
 private:
     QString m_database;
-    QString m_cause;
-    bool m_clientLibraryFailed;
+    OpenFailure m_failure;
     bool m_busy = false;
     QString m_holder;
 };
@@ -67,8 +71,7 @@ bool databaseOpens(const InstallationConfig &config, const QString &database);
 // Why the database does not open with the installation's login, in
 // Portuguese ("o arquivo não existe", ...; the whole message when the client
 // library does not load); empty when it opens.
-// inUse, when given, says whether the file exists and another program holds it.
-QString databaseOpenFailure(const InstallationConfig &config, const QString &database, bool *inUse = nullptr);
+QString databaseOpenFailure(const InstallationConfig &config, const QString &database);
 // Why the client library of the installation (key DLL) does not load, in
 // Portuguese, naming the file and the key; empty when it loads (or a library
 // is already loaded in this process).

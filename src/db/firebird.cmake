@@ -9,6 +9,7 @@ add_library(siops_firebird STATIC
   state_fragments.cpp
   data_module.cpp
   file_holder.cpp
+  open_failure.cpp
 )
 target_include_directories(siops_firebird PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(siops_firebird PUBLIC siops_dbcore siops_config fbclient Qt6::Core)

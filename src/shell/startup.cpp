@@ -64,8 +64,8 @@ int runApplication(const QStringList &launchArgs, const InstallationConfig &conf
     try {
         dm.emplace(config);
     } catch (const FatalStartupError &fatal) {
-        showMessage(nullptr, QStringLiteral("Erro na Base de Dados"),
-                    fatal.clientLibraryFailed() ? fatal.cause() : fatal.busy() ? fatal.busyText() : fatal.text(),
+        // No terminal to look at on a workstation: the window says why.
+        showMessage(nullptr, QStringLiteral("Erro na Base de Dados"), fatal.busy() ? fatal.busyText() : fatal.explained(),
                     MessageIcon::Error);
         return 1;
     } catch (const std::exception &error) {

@@ -103,7 +103,7 @@ TEST(FocusReturn, EscAfterTheEditorClosesLeavesTheProgramOpen)
         settle();
         // Under a window manager the focus comes back when it activates the
         // main window again, a moment after the editor is gone.
-        QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, 3000);
+        [[maybe_unused]] const bool back = QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, 3000);
         EXPECT_EQ(edit, QApplication::focusWidget());
         pressKey(window, Qt::Key_Escape);
         EXPECT_TRUE(window.isVisible());

@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -132,23 +133,93 @@ TEST_F(Startup, WrongLaunchMarkerEndsWithTheRefusal)
     EXPECT_EQ(QStringLiteral("Este programa só pode ser executado pelo Módulo Principal !"), recorder.last().text);
 }
 
-TEST_F(Startup, MissingDatabaseEndsWithTheFatalMessage)
+// The fatal text, then the lines that say why and what to do; "%1" in a line
+// is the installation folder.
+struct StartupCase {
+    const char *name;
+    std::function<QString(const QString &folder)> arrange;   // returns the installation folder
+    QStringList lines;
+};
+
+void expectFatalMessages(const std::vector<StartupCase> &cases)
 {
-    MessageRecorder recorder;
-    QTemporaryDir folder;
-    const QString installation = buildInstallation(folder.filePath(QStringLiteral("inst")), {}, false);
-    ASSERT_TRUE(QFile::remove(installationDatabase(installation, 2017)));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageRecorder recorder;
+        QTemporaryDir folder;
+        const QString installation = c.arrange(QDir::cleanPath(folder.filePath(QStringLiteral("inst"))));
 
-    const int status = runApplication({QStringLiteral("Zs")}, InstallationConfig(installation));
+        const int status = runApplication({QStringLiteral("Zs")}, InstallationConfig(installation));
 
-    EXPECT_EQ(1, status);
-    ASSERT_EQ(1, recorder.count());
-    EXPECT_EQ(QStringLiteral("Erro na Base de Dados"), recorder.last().caption);
-    EXPECT_EQ(QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."),
-              recorder.last().text);
-    EXPECT_EQ(MessageIcon::Error, recorder.last().icon);
-    // The configuration lookup of the data module installed the handler first.
-    EXPECT_TRUE(SiopsApplication::hasUnhandledErrorHandler());
+        EXPECT_EQ(1, status);
+        ASSERT_EQ(1, recorder.count());
+        EXPECT_EQ(QStringLiteral("Erro na Base de Dados"), recorder.last().caption);
+        EXPECT_EQ(MessageIcon::Error, recorder.last().icon);
+        QStringList expected{QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."),
+                             QString()};
+        for (const QString &line : c.lines)
+            expected << (line.contains(QLatin1String("%1")) ? line.arg(QDir::toNativeSeparators(installation)) : line);
+        EXPECT_EQ(expected, recorder.last().text.split(QStringLiteral("\r\n")));
+        // The configuration lookup of the data module installed the handler first.
+        EXPECT_TRUE(SiopsApplication::hasUnhandledErrorHandler());
+        InstallationConfig::setBeforeLocateHook({});
+        SiopsApplication::setUnhandledErrorHandler({});
+    }
+}
+
+// What a configuration that gives no database says: no database or client
+// library is touched, so this also runs on Windows.
+TEST(StartupFailure, ConfigurationSaysWhyAndWhatToDo)
+{
+    expectFatalMessages({
+        {"sem ZOPA.INI",
+         [](const QString &folder) {
+             QDir().mkpath(folder);
+             return folder;
+         },
+         {QStringLiteral("Motivo: ZOPA.INI não encontrado (procurado em %1)."),
+          QStringLiteral("O que fazer: O programa deve estar na pasta da suíte, a que contém o ZOPA.INI: instale-o "
+                         "nessa pasta, ou copie para cá o ZOPA.INI da suíte.")}},
+        {"chave Ano errada",
+         [](const QString &folder) {
+             QDir().mkpath(folder);
+             QFile ini(folder + QStringLiteral("/ZOPA.INI"));
+             ini.open(QIODevice::WriteOnly);
+             ini.write("[ZOPA]\r\nAno=17\r\nCaminho_Base_Dados=/x/\r\n");
+             return folder;
+         },
+         {QStringLiteral("Motivo: Chave Ano da seção ZOPA inválida: \"17\" (esperado o ano do exercício, como 2017)."),
+          QStringLiteral("O que fazer: Corrija a chave no arquivo %1") + QDir::separator() + QStringLiteral("ZOPA.INI.")}},
+    });
+}
+
+// What a database that does not open says (a refused login and a server that
+// does not answer are checked on a real server).
+TEST_F(Startup, DatabaseFailureSaysWhyAndWhatToDo)
+{
+    expectFatalMessages({
+        {"base ausente",
+         [](const QString &folder) {
+             const QString installation = buildInstallation(folder, {}, false);
+             QFile::remove(installationDatabase(installation, 2017));
+             return installation;
+         },
+         {QStringLiteral("Banco de dados: %1/ZOPA_8/CIDADES/DEMO/ARQ2017/ZOPA2017.FDB"),
+          QStringLiteral("Motivo: o arquivo não existe."),
+          QStringLiteral("O que fazer: Confira as chaves Ano e Caminho_Base_Dados do ZOPA.INI: a base do exercício "
+                         "deve estar na pasta que elas indicam.")}},
+        {"base danificada",
+         [](const QString &folder) {
+             const QString installation = buildInstallation(folder, {}, false);
+             QFile database(installationDatabase(installation, 2017));
+             database.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             database.write(QByteArray(8192, '\x5a'));
+             return installation;
+         },
+         {QStringLiteral("Banco de dados: %1/ZOPA_8/CIDADES/DEMO/ARQ2017/ZOPA2017.FDB"),
+          QStringLiteral("Motivo: o arquivo não é uma base de dados válida (danificado?)."),
+          QStringLiteral("O que fazer: Restaure a base de uma cópia de segurança ou chame o suporte.")}},
+    });
 }
 
 // A local installation's database held by another program (the window of

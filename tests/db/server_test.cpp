@@ -340,7 +340,13 @@ TEST_F(ServerFault, ServerDownAtStartUpIsFatal)
     EXPECT_EQ(status, 1);
     ASSERT_EQ(recorder.count(), 1);
     EXPECT_EQ(recorder.last().caption, QStringLiteral("Erro na Base de Dados"));
-    EXPECT_EQ(recorder.last().text, QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
+    // The fatal text first, then why and what to do.
+    const QStringList lines = recorder.last().text.split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.value(0), QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Motivo: o servidor de banco de dados não respondeu."))) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("O que fazer: Confira se o servidor está ligado e na rede e se o "
+                                                        "serviço do Firebird está em execução no servidor \"")))
+        << lines.join('|').toStdString();
 
     const QString remote = server.address() + QLatin1Char(':') + installationDatabase(root, 2017);
     EXPECT_EQ(databaseOpenFailure(InstallationConfig(root), remote), QStringLiteral("o servidor de banco de dados não respondeu"));

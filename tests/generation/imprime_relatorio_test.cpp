@@ -2,12 +2,14 @@
 
 #include "app/imprime_relatorio.h"
 #include "app/paged_report.h"
+#include "app/message_service.h"
 #include "files/atomic_file.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QPrintPreviewWidget>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -112,6 +114,21 @@ TEST(ReportPreview, ExportsPdf)
     } catch (const FileWriteError &e) {
         EXPECT_EQ(e.cause(), WriteCause::FolderMissing);
     }
+}
+
+TEST(ReportPreview, PrintWithoutPrinterSaysSo)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    const auto report = threePages();
+    ReportPreview preview(*report);
+    MessageRecorder recorder;
+
+    preview.btnImprimir->click();   // no print dialog: the test would hang on it
+
+    ASSERT_EQ(1, recorder.count());
+    EXPECT_EQ(QStringLiteral("Nenhuma impressora instalada: use Exportar PDF."), recorder.last().text);
+    EXPECT_EQ(QStringLiteral("Atenção"), recorder.last().caption);
 }
 
 } // namespace

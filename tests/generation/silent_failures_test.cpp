@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -77,6 +78,36 @@ const Case kCases[] = {
      1, {QStringLiteral("Informe a Pasta onde Salvar os Arquivos, Antes de Gerar o Arquivo!")}, {},
      {kSuccess, QStringLiteral("inconsistências")},
      [](const Scene &s) { EXPECT_FALSE(QFile::exists(s.parameterFile())); }},
+    {"MissingOutputFolderIsRefusedNamingIt", "bimestral",
+     [](Scene &s) {
+         s.output = s.scratch.filePath(QStringLiteral("nao-criada/"));
+         return runArgs(s);
+     },
+     1,
+     {QStringLiteral("A Pasta onde Salvar os Arquivos não existe: \""),
+      QStringLiteral("nao-criada/\".\nCrie a pasta ou informe outra, antes de gerar os arquivos.\n")},
+     {QStringLiteral("Nenhum arquivo gerado.")},
+     {kSuccess, QStringLiteral("SIOPS"), QStringLiteral("Não foi possivel"), QStringLiteral("inconsistências")},
+     [](const Scene &s) {
+         EXPECT_FALSE(QFileInfo::exists(s.output));
+         EXPECT_FALSE(QFile::exists(s.parameterFile()));
+     }},
+    {"RelativeOutputFolderIsRememberedAbsolute", "bimestral",
+     [](Scene &s) {
+         QDir().mkpath(s.scratch.filePath(QStringLiteral("relativa")));
+         const QString before = QDir::currentPath();
+         QDir::setCurrent(s.scratch.path());
+         s.restore = [before] { QDir::setCurrent(before); };
+         QStringList args = runArgs(s);
+         args[7] = QStringLiteral("relativa/");
+         s.output = s.scratch.filePath(QStringLiteral("relativa/"));
+         return args;
+     },
+     0, {kSuccess}, {}, {},
+     [](const Scene &s) {
+         EXPECT_EQ(IniFile(s.parameterFile()).readString("SIOPS", "CAMINHO"), s.output);
+         EXPECT_TRUE(QFile::exists(s.output + kRevenue));
+     }},
     {"LineBreakInAnOptionNeverReachesTheParameterFile", "bimestral",
      [](Scene &s) {
          writeBytes(s.parameterFile(), "[SIOPS]\r\nCAMINHO=/srv/siops/\r\n");
@@ -287,8 +318,9 @@ const Case kCases[] = {
          return runArgs(s);
      },
      3,
-     {QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.\nBanco de dados: "),
-      QStringLiteral(" - ZOPA.INI não encontrado (procurado em ")},
+     {QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado.\nConfiguração: "
+                     "ZOPA.INI não encontrado (procurado em "),
+      QStringLiteral("O que fazer: O programa deve estar na pasta da suíte, a que contém o ZOPA.INI")},
      {QStringLiteral("Nenhum arquivo gerado.")}, {QStringLiteral("is not a valid")}, {}},
     {"DamagedDatabaseFileGivesItsCause", "bimestral",
      [](Scene &s) {
@@ -364,6 +396,8 @@ TEST_P(SilentFailures, SaysWhatHappenedAndLeavesNoMisleadingFile)
         EXPECT_TRUE(out.contains(text)) << "falta na saída: " << qPrintable(text) << "\n" << qPrintable(out);
     for (const QString &text : c.lacks)
         EXPECT_FALSE(out.contains(text) || err.contains(text)) << "não devia aparecer: " << qPrintable(text);
+    // One failure, one notice that the earlier files stand.
+    EXPECT_LE(err.count(QStringLiteral("Nenhum arquivo foi substituído")), 1) << qPrintable(err);
     if (c.check)
         c.check(s);
 }

@@ -224,6 +224,21 @@ TEST_F(GivenInstallation, AWrongPasswordIsRefusedWithoutShowingIt)
         for (const QString &text : {e.text(), e.cause(), e.database(), QString::fromUtf8(e.what())})
             EXPECT_FALSE(text.contains(right)) << "a senha apareceu na mensagem";
     }
+
+    // The window says the same, and what to do, under the fatal text.
+    MessageRecorder recorder;
+    EXPECT_EQ(1, runApplication({QStringLiteral("Zs")}, config));
+    InstallationConfig::setBeforeLocateHook({});
+    SiopsApplication::setUnhandledErrorHandler({});
+    ASSERT_EQ(1, recorder.count());
+    EXPECT_EQ(QStringList({QStringLiteral("Base de Dados do sistema não encontrada !!! O Sistema será finalizado."),
+                           QString(),
+                           QStringLiteral("Banco de dados: ") + serverDatabase(config, config.value(QStringLiteral("Ano")).toInt()),
+                           QStringLiteral("Motivo: usuário ou senha do banco de dados recusados."),
+                           QStringLiteral("O que fazer: Confira o usuário e a senha do banco de dados: chaves Usuario_Banco e "
+                                          "Senha_Banco do ZOPA.INI, ou as variáveis ZOPA_DB_USER e ZOPA_DB_PASSWORD.")}),
+              recorder.last().text.split(QStringLiteral("\r\n")));
+    EXPECT_FALSE(recorder.last().text.contains(right)) << "a senha apareceu na janela";
 }
 
 } // namespace

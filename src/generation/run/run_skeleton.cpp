@@ -306,11 +306,23 @@ bool RunSkeleton::checkEntity(const QString &entityText, EntityChoice &choice)
 
 bool RunSkeleton::checkFolder(const QString &folder)
 {
-    if (m_verifyOnly || !folder.trimmed().isEmpty())
+    if (m_verifyOnly)
         return true;
-    m_user.message(QStringLiteral("Informe a Pasta onde Salvar os Arquivos, Antes de Gerar o Arquivo!"),
-                   FocusField::Caminho);
-    return false;
+    if (folder.trimmed().isEmpty()) {
+        m_user.message(QStringLiteral("Informe a Pasta onde Salvar os Arquivos, Antes de Gerar o Arquivo!"),
+                       FocusField::Caminho);
+        return false;
+    }
+    // Found only at the end, a missing folder would read as a write failure
+    // of the collector's file.
+    if (!QFileInfo::exists(QDir::cleanPath(QDir::fromNativeSeparators(folder)))) {
+        m_user.message(QStringLiteral("A Pasta onde Salvar os Arquivos não existe: \"%1\".\r\n"
+                                      "Crie a pasta ou informe outra, antes de gerar os arquivos.")
+                           .arg(QDir::toNativeSeparators(folder)),
+                       FocusField::Caminho);
+        return false;
+    }
+    return true;
 }
 
 bool RunSkeleton::checkMunicipality(const QString &municipality)

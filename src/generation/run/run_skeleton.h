@@ -137,7 +137,8 @@ public:
     // A municipality code that is not blank must be six or seven digits.
     bool checkMunicipality(const QString &municipality);
     // The value files need a folder: a blank one would be the working folder
-    // of whoever started the run. False after the message (focus on edCaminho).
+    // of whoever started the run, and one that does not exist is refused
+    // naming it. False after the message (focus on edCaminho).
     bool checkFolder(const QString &folder);
     // The parameter file "SIOPSZOPA.INI" in folder D, section SIOPS, from the
     // run's values; versionKey is VERSAO or VERSAO_ANUAL. A value the file
