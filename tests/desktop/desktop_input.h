@@ -7,15 +7,15 @@
 
 class QWidget;
 
-// Input as a user gives it. Under a window manager (tests/desktop/run_under_wm
-// on Linux, Wine's on Windows) a key goes through the window system to the
-// window that the window manager focused, and a close is asked of the window
-// as the title bar's close box asks it; on the offscreen platform, which has
-// no window manager, the nearest Qt equivalents. A fix that holds only
-// offscreen fails here under the window manager.
+// Input as a user gives it. Under a window manager (tests/desktop/run_under_wm)
+// a key goes through the X server to the window that the window manager
+// focused, and a close is asked of the window manager as the title bar's close
+// box asks it; elsewhere (offscreen, and Windows under Wine) the nearest Qt
+// equivalents, on that platform's windows. A fix that holds only offscreen
+// fails here under the window manager.
 namespace desktop {
 
-// True under a real window manager.
+// True under the X window manager of run_under_wm.
 bool underWindowManager();
 
 // Presses and releases the key (Esc, Enter, F2). Offscreen it goes to the
