@@ -75,8 +75,7 @@ QString RunHistory::newId(const QDateTime &when) const
     return id;
 }
 
-HistoryEntry RunHistory::recordPublished(const RunDescription &run, const RunAuthor &author, const QStringList &files,
-                                         int findings, const QDateTime &when)
+HistoryEntry RunHistory::newEntry(const RunDescription &run, const RunAuthor &author, const QDateTime &when) const
 {
     if (!QDir().mkpath(m_root))
         throw GeneralError(QStringLiteral("Não é possível criar a pasta do histórico: %1").arg(QDir::toNativeSeparators(m_root)));
@@ -85,6 +84,13 @@ HistoryEntry RunHistory::recordPublished(const RunDescription &run, const RunAut
     entry.when = when;
     entry.author = author;
     entry.run = run;
+    return entry;
+}
+
+HistoryEntry RunHistory::recordPublished(const RunDescription &run, const RunAuthor &author, const QStringList &files,
+                                         int findings, const QDateTime &when)
+{
+    HistoryEntry entry = newEntry(run, author, when);
     entry.findings = findings;
 
     // Filled under a name the listing skips, then renamed whole.
@@ -109,13 +115,7 @@ HistoryEntry RunHistory::recordPublished(const RunDescription &run, const RunAut
 HistoryEntry RunHistory::recordFailure(const RunDescription &run, const RunAuthor &author, const QString &reason,
                                        const QDateTime &when)
 {
-    if (!QDir().mkpath(m_root))
-        throw GeneralError(QStringLiteral("Não é possível criar a pasta do histórico: %1").arg(QDir::toNativeSeparators(m_root)));
-    HistoryEntry entry;
-    entry.id = newId(when);
-    entry.when = when;
-    entry.author = author;
-    entry.run = run;
+    HistoryEntry entry = newEntry(run, author, when);
     entry.failure = reason.isEmpty() ? QStringLiteral("(sem mensagem)") : reason;
     writeFileAtomically(entryFolder(entry.id + QStringLiteral(".TXT")), history_summary::failureLine(entry));
     return entry;

@@ -43,6 +43,8 @@ public:
 
 private:
     QString newId(const QDateTime &when) const;
+    // An entry of a new id, the history's folder made.
+    HistoryEntry newEntry(const RunDescription &run, const RunAuthor &author, const QDateTime &when) const;
     HistoryEntry readEntry(const QString &id, bool published) const;
 
     QString m_root;

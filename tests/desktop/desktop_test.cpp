@@ -123,6 +123,14 @@ void activate(QWidget *window)
         << qPrintable(window->objectName()) << " nunca ficou ativa";
 }
 
+// The revenue editor as the menu opens it, shown and active.
+void showEditor(TFRelacionar &editor)
+{
+    prepareRelationshipEditor(editor, RelationshipPage::Receita);
+    editor.show();
+    activate(&editor);
+}
+
 QPushButton *buttonNamed(QMessageBox *box, const QString &text)
 {
     for (QAbstractButton *b : box->buttons())
@@ -186,9 +194,7 @@ TEST(Desktop, NoEditIsLostToTheCloseBoxOrAStrayEsc)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TFRelacionar editor(*inst.dm);
-        prepareRelationshipEditor(editor, RelationshipPage::Receita);
-        editor.show();
-        activate(&editor);
+        showEditor(editor);
         editor.DBGridR_BIM->setFocus();
         RelationshipTable &t = editor.visibleTable();
         if (c.pending)
@@ -221,9 +227,7 @@ TEST(Desktop, EscOnTheSubPageQuestionStaysOnThePage)
     DeskInstallation inst;
     FocusReturn focusReturn;
     TFRelacionar editor(*inst.dm);
-    prepareRelationshipEditor(editor, RelationshipPage::Receita);
-    editor.show();
-    activate(&editor);
+    showEditor(editor);
     RelationshipTable &t = editor.visibleTable();
     t.setCode(rowOfFicha(t, 15), QStringLiteral("1610010000"));
 
@@ -364,9 +368,7 @@ TEST(Desktop, FocusGoesBackToTheGridAfterTheLookupList)
     DeskInstallation inst;
     FocusReturn focusReturn;
     TFRelacionar editor(*inst.dm);
-    prepareRelationshipEditor(editor, RelationshipPage::Receita);
-    editor.show();
-    activate(&editor);
+    showEditor(editor);
     editor.DBGridR_BIM->setFocus();
     ASSERT_TRUE(desktop::waitUntil([&] { return editor.DBGridR_BIM->hasFocus(); }));
 
