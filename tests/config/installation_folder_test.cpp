@@ -1,5 +1,7 @@
 #include "config/installation_folder.h"
 
+#include "env_guard.h"
+
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -7,30 +9,6 @@
 #include <optional>
 
 namespace {
-
-// Sets ZOPA_INSTALACAO (or removes it) for one case and restores it after.
-class EnvironmentGuard {
-public:
-    explicit EnvironmentGuard(const std::optional<QByteArray> &value)
-        : m_old(qgetenv(kInstallationVariable)), m_had(qEnvironmentVariableIsSet(kInstallationVariable))
-    {
-        if (value)
-            qputenv(kInstallationVariable, *value);
-        else
-            qunsetenv(kInstallationVariable);
-    }
-    ~EnvironmentGuard()
-    {
-        if (m_had)
-            qputenv(kInstallationVariable, m_old);
-        else
-            qunsetenv(kInstallationVariable);
-    }
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
 
 struct Case {
     const char *what;
@@ -53,7 +31,11 @@ TEST(InstallationFolderTest, OptionThenEnvironmentThenProgramFolder)
         {"relative environment", "", QByteArray("demo/"), current + QStringLiteral("/demo")},
     };
     for (const Case &c : cases) {
-        const EnvironmentGuard guard(c.environment);
+        const EnvGuard guard(kInstallationVariable);
+        if (c.environment)
+            qputenv(kInstallationVariable, *c.environment);
+        else
+            qunsetenv(kInstallationVariable);
         EXPECT_EQ(installationFolder(QString::fromUtf8(c.named), program), c.expected) << c.what;
     }
 }

@@ -1,4 +1,5 @@
 #include "fb_test_support.h"
+#include "env_guard.h"
 
 #include "config/installation_config.h"
 #include "db/data_module.h"
@@ -11,23 +12,6 @@
 using namespace fbtest;
 
 namespace {
-
-class EnvGuard {
-public:
-    explicit EnvGuard(const char *name) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {}
-    ~EnvGuard()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 void writeIni(const QString &folder, const QString &body)
 {

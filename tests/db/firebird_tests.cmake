@@ -7,7 +7,7 @@ add_executable(test_firebird
   state_fragments_test.cpp
   data_module_test.cpp
 )
-target_include_directories(test_firebird PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(test_firebird PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(test_firebird PRIVATE siops_firebird siops_fixtures GTest::gtest_main)
 add_test(NAME test_firebird COMMAND test_firebird)
 # Under -DSIOPS_SANITIZE=ON: the client library's own process-lifetime

@@ -1,4 +1,5 @@
 #include "server_test_support.h"
+#include "env_guard.h"
 
 #include "fixture_builder.h"
 
@@ -104,16 +105,6 @@ void expectNoPassword(const QString &text)
     ASSERT_FALSE(password().isEmpty());
     EXPECT_FALSE(text.contains(password())) << "a senha apareceu na saída";
 }
-
-class EnvGuard {
-public:
-    explicit EnvGuard(const char *name) : m_name(name), m_old(qgetenv(name)) {}
-    ~EnvGuard() { qputenv(m_name, m_old); }
-
-private:
-    const char *m_name;
-    QByteArray m_old;
-};
 
 // Installations on the suite's server.
 class ServerInstallation : public ::testing::Test {

@@ -5,7 +5,7 @@ add_executable(test_server
   server_test_support.cpp
   server_test.cpp
 )
-target_include_directories(test_server PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(test_server PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(test_server PRIVATE siops_cli siops_startup siops_fixtures GTest::gtest)
 target_compile_definitions(test_server PRIVATE SIOPS_FIREBIRD_SERVER_SCRIPT="${PROJECT_SOURCE_DIR}/scripts/firebird-server")
 add_test(NAME test_server COMMAND test_server)

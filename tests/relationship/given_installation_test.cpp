@@ -5,6 +5,7 @@
 
 #include "relationship/ui/relacionar_window.h"
 
+#include "env_guard.h"
 #include "fixture_data.h"
 
 #include "app/qt_print.h"
@@ -72,23 +73,6 @@ QStringList listed(const QMap<int, QVariant> &codes)
                                                                                 : QStringLiteral("NULL"));
     return lines;
 }
-
-class EnvGuard {
-public:
-    explicit EnvGuard(const char *name) : m_name(name), m_was(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {}
-    ~EnvGuard()
-    {
-        if (m_was)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_was;
-    QByteArray m_old;
-};
 
 class GivenInstallation : public ::testing::Test {
 protected:
