@@ -1,12 +1,14 @@
 #include "fixture_builder.h"
 
+#include "visible_main_window.h"
+
 #include "app/app_exception.h"
 #include "app/image_module.h"
-#include "shell/main_window.h"
 #include "app/message_service.h"
 #include "app/siops_application.h"
-#include "shell/startup.h"
 #include "app/wait_window.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
 #include "config/installation_config.h"
 
 #include "app/qt_print.h"
@@ -47,10 +49,7 @@ void inspectAndClose(Seen &seen)
 {
     auto look = std::make_shared<std::function<void()>>();
     *look = [&seen, look] {
-        TfrmPrincipalSIOPS2017 *main = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *m = qobject_cast<TfrmPrincipalSIOPS2017 *>(w); m && m->isVisible())
-                main = m;
+        TfrmPrincipalSIOPS2017 *main = visibleMainWindow();
         if (!main) {
             QTimer::singleShot(20, *look);
             return;

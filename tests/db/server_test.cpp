@@ -1,4 +1,6 @@
 #include "server_test_support.h"
+
+#include "app/visible_main_window.h"
 #include "env_guard.h"
 
 #include "fixture_builder.h"
@@ -159,11 +161,10 @@ TEST_F(ServerInstallation, WindowsStartOnTheServer)
     QString clientPanel;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *main = qobject_cast<TfrmPrincipalSIOPS2017 *>(w); main && main->isVisible()) {
-                clientPanel = main->statusPanel(1)->text();
-                main->close();
-            }
+        if (TfrmPrincipalSIOPS2017 *main = visibleMainWindow()) {
+            clientPanel = main->statusPanel(1)->text();
+            main->close();
+        }
     });
     poll.start(20);
     const int status = runApplication({QStringLiteral("Zs"), QStringLiteral("ana")}, InstallationConfig(root));

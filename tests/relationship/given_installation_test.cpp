@@ -5,6 +5,7 @@
 
 #include "relationship/ui/relacionar_window.h"
 
+#include "app/visible_main_window.h"
 #include "env_guard.h"
 #include "fixture_data.h"
 
@@ -97,11 +98,10 @@ TEST_F(GivenInstallation, StartUpShowsTheFixturesClient)
     QStringList panels;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *main = qobject_cast<TfrmPrincipalSIOPS2017 *>(w); main && main->isVisible()) {
-                panels = {main->statusPanel(0)->text(), main->statusPanel(1)->text()};
-                main->close();
-            }
+        if (TfrmPrincipalSIOPS2017 *main = visibleMainWindow()) {
+            panels = {main->statusPanel(0)->text(), main->statusPanel(1)->text()};
+            main->close();
+        }
     });
     poll.start(20);
     const int status = runApplication({QStringLiteral("Zs"), QStringLiteral("ana")}, InstallationConfig(root));
