@@ -68,6 +68,28 @@ QString currentDatabase(const QString &root)
     return InstallationConfig(root).RetornaPasta(QStringLiteral("B")) + QStringLiteral("ZOPA2017.FDB");
 }
 
+// Another program (isql-fb, through the embedded engine) holds the
+// installation's database until the case ends; false, with the case
+// skipped, where it cannot be started.
+bool holdDatabase(Scene &s)
+{
+    auto isql = std::make_shared<QProcess>();
+    isql->start(QStringLiteral("isql-fb"),
+                {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("KDTZOPA8"), currentDatabase(s.root)});
+    if (!isql->waitForStarted(5000)) {
+        s.skip = QStringLiteral("isql-fb is not installed");
+        return false;
+    }
+    isql->write("SELECT 1 FROM RDB$DATABASE;\n");
+    isql->waitForReadyRead(10000);
+    s.held = isql;
+    s.restore = [isql] {
+        isql->closeWriteChannel();
+        isql->waitForFinished(5000);
+    };
+    return true;
+}
+
 const Case kCases[] = {
     {"BlankOutputFolderIsRefusedBeforeAnythingIsWritten", "bimestral",
      [](Scene &s) {
@@ -164,20 +186,7 @@ const Case kCases[] = {
      [](Scene &s) {
          // Another program holds the database, as the window program of the
          // installation does with the embedded engine.
-         auto isql = std::make_shared<QProcess>();
-         isql->start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"),
-                                                 QStringLiteral("KDTZOPA8"), currentDatabase(s.root)});
-         if (!isql->waitForStarted(5000)) {
-             s.skip = QStringLiteral("isql-fb is not installed");
-             return QStringList();
-         }
-         isql->write("SELECT 1 FROM RDB$DATABASE;\n");
-         isql->waitForReadyRead(10000);
-         s.held = isql;
-         s.restore = [isql] {
-             isql->closeWriteChannel();
-             isql->waitForFinished(5000);
-         };
+         holdDatabase(s);
          return QStringList();
      },
      1, {}, {QStringLiteral("ZOPA2017.FDB - o arquivo existe e está em uso por outro programa")},
@@ -186,21 +195,7 @@ const Case kCases[] = {
      [](Scene &s) {
          // The window program of a local installation holds the database
          // through the embedded engine, as isql-fb does here.
-         auto isql = std::make_shared<QProcess>();
-         isql->start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"),
-                                                 QStringLiteral("KDTZOPA8"), currentDatabase(s.root)});
-         if (!isql->waitForStarted(5000)) {
-             s.skip = QStringLiteral("isql-fb is not installed");
-             return QStringList();
-         }
-         isql->write("SELECT 1 FROM RDB$DATABASE;\n");
-         isql->waitForReadyRead(10000);
-         s.held = isql;
-         s.restore = [isql] {
-             isql->closeWriteChannel();
-             isql->waitForFinished(5000);
-         };
-         return runArgs(s);
+         return holdDatabase(s) ? runArgs(s) : QStringList();
      },
      5, {QStringLiteral("ZOPA2017.FDB\" está aberta em outro programa (isql-fb (processo ")}, {},
      {QStringLiteral("não encontrada"), kSuccess},

@@ -1,7 +1,6 @@
 #include "status_list.h"
 
 #include "status_pictures.h"
-#include "errors/app_error.h"
 
 #include <QApplication>
 #include <QDate>
