@@ -77,10 +77,12 @@ int comparar(CliContext &context)
         return 2;
     }
     const RunHistory history = historyOf(context);
+    // Read once: each entry's copies are checked as it is read.
+    const QList<HistoryEntry> kept = history.entries();
     std::optional<HistoryEntry> newer;
     std::optional<HistoryEntry> older;
     if (context.args.isEmpty()) {
-        for (const HistoryEntry &e : history.entries())
+        for (const HistoryEntry &e : kept)
             if (!e.failed() && !e.damaged()) {
                 newer = e;
                 break;
@@ -103,7 +105,7 @@ int comparar(CliContext &context)
                         << ") não são do mesmo tipo e período.\n";
             return 1;
         }
-    } else if (!(older = history.previous(*newer))) {
+    } else if (!(older = RunHistory::previousIn(kept, *newer))) {
         context.err << "Não há geração anterior do mesmo tipo e período (" << newer->run.kind << " "
                     << newer->run.period << ") para comparar com " << newer->id << ".\n";
         return 1;

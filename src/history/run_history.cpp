@@ -178,9 +178,9 @@ std::optional<HistoryEntry> RunHistory::entry(const QString &id) const
     return std::nullopt;
 }
 
-std::optional<HistoryEntry> RunHistory::previous(const HistoryEntry &entry) const
+std::optional<HistoryEntry> RunHistory::previousIn(const QList<HistoryEntry> &entries, const HistoryEntry &entry)
 {
-    for (const HistoryEntry &e : entries())
+    for (const HistoryEntry &e : entries)
         if (e.id < entry.id && !e.failed() && e.problem.isEmpty() && e.periodKey() == entry.periodKey())
             return e;
     return std::nullopt;

@@ -37,7 +37,9 @@ public:
     QList<HistoryEntry> entries() const;
     std::optional<HistoryEntry> entry(const QString &id) const;
     // The newest published entry older than this one of the same kind and period.
-    std::optional<HistoryEntry> previous(const HistoryEntry &entry) const;
+    std::optional<HistoryEntry> previous(const HistoryEntry &entry) const { return previousIn(entries(), entry); }
+    // The same among entries already read (newest first), without reading them again.
+    static std::optional<HistoryEntry> previousIn(const QList<HistoryEntry> &entries, const HistoryEntry &entry);
     // The bytes of an entry's copy of a file; empty when it cannot be read.
     QByteArray copyOf(const HistoryEntry &entry, const QString &fileName) const;
 

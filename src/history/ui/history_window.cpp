@@ -133,7 +133,7 @@ void HistoryWindow::compareClick()
         showAtencao(this, QStringLiteral("Esta geração não tem os arquivos inteiros para comparar."));
         return;
     }
-    const std::optional<HistoryEntry> before = m_history.previous(*entry);
+    const std::optional<HistoryEntry> before = RunHistory::previousIn(m_entries, *entry);
     if (!before) {
         showAtencao(this, QStringLiteral("Não há geração anterior do mesmo tipo e período (%1 %2) para comparar.")
                               .arg(entry->run.kind, entry->run.period));
