@@ -104,7 +104,7 @@ double wholeRun(Tdm &dm, const QString &output)
     QuietUser user;
     BimonthlyRun run(dm, user);
     BimonthlyParams p;
-    p.bimesterIndex = 5;
+    p.bimester = Bimester::fromIndex(5);
     p.municipality = QStringLiteral("431234");
     p.version = QStringLiteral("1.3.0");
     p.folder = output;

@@ -4,7 +4,6 @@
 #include "terminal_run_user.h"
 
 #include "db/data_module.h"
-#include "generation/run/bimester_items.h"
 #include "generation/run/bimonthly_run.h"
 
 namespace {
@@ -23,11 +22,10 @@ int bimestral(CliContext &context)
     return generationCommand(context, true, kUsage,
                              [&](Tdm &dm, const GenerationOptions &o, TerminalRunUser &user, const QString &parameterFile) {
                                  BimonthlyParams p;
-                                 p.bimesterIndex = o.bimester - 1;
-                                 p.bimesterText = bimesterItems().at(p.bimesterIndex);
+                                 p.bimester = o.bimester;
                                  static_cast<GenerationParams &>(p) = resolveParameters(
                                      o, dm, parameterFile, QStringLiteral("VERSAO"), context.out, [&](QTextStream &out) {
-                                         out << "  Bimestre: " << p.bimesterText << "  (opção --bimestre)\n";
+                                         out << "  Bimestre: " << p.bimester.label() << "  (opção --bimestre)\n";
                                      });
                                  BimonthlyRun run(dm, user);
                                  return run.run(p);

@@ -98,11 +98,10 @@ QString parseGenerationOptions(const QStringList &args, bool withBimester, Gener
         const QString value = args[++i];
         if (a == QLatin1String("--bimestre")) {
             bool ok = false;
-            o.bimester = value.toInt(&ok);
-            if (!ok || o.bimester < 1 || o.bimester > 6) {
-                o.bimester = 0;
+            const int number = value.toInt(&ok);
+            if (!ok || number < 1 || number > 6)
                 return QStringLiteral("Bimestre inválido: \"%1\". Informe um número de 1 a 6.").arg(value);
-            }
+            o.bimester = Bimester::fromNumber(number);
         } else if (a == QLatin1String("--entidade")) {
             o.entidade = value;
         } else if (a == QLatin1String("--municipio")) {
@@ -113,7 +112,7 @@ QString parseGenerationOptions(const QStringList &args, bool withBimester, Gener
             o.saida = value;
         }
     }
-    if (withBimester && o.bimester == 0)
+    if (withBimester && !o.bimester.isChosen())
         return QStringLiteral("Informe o bimestre: --bimestre N (1 a 6).");
     return {};
 }

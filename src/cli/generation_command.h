@@ -2,6 +2,7 @@
 
 #include "cli_command.h"
 
+#include "generation/run/bimester.h"
 #include "generation/run/run_skeleton.h"
 
 #include <functional>
@@ -14,7 +15,7 @@ class Tdm;
 // and where each came from, the run and its exit status.
 
 struct GenerationOptions {
-    int bimester = 0;   // --bimestre (bimestral only)
+    Bimester bimester;   // --bimestre (bimestral only)
     std::optional<QString> entidade, municipio, versao, saida;
     bool receitas = true;
     bool despesas = true;

@@ -121,7 +121,7 @@ protected:
         for (const QString &path : targets(inst(), suffix))
             writeBytes(path, "geração anterior: " + QFileInfo(path).fileName().toUtf8());
     }
-    const QString suffix = valueFileSuffix(kSixth, QStringLiteral("1.3.0"));
+    const QString suffix = valueFileSuffix(Bimester::fromIndex(kSixth).fileCode(), QStringLiteral("1.3.0"));
 };
 
 TEST_F(PublishedSet, AStoppedRunLeavesTheEarlierSetByteForByte)

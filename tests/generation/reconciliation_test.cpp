@@ -26,7 +26,7 @@ void relateEverything(const Installation &inst)
 BimonthlyParams secondBimester(const Installation &inst)
 {
     BimonthlyParams p;
-    p.bimesterIndex = 1;
+    p.bimester = Bimester::fromIndex(1);
     p.municipality = QStringLiteral("431234");
     p.version = QStringLiteral("1.3.0");
     p.folder = inst.output;

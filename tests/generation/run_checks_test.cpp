@@ -17,9 +17,9 @@ struct Refusal {
 };
 
 const Refusal kRefusals[] = {
-    {"NoBimester", [](BimonthlyParams &p) { p.bimesterIndex = -1; }, "Escolha o Bimestre de Referência !",
+    {"NoBimester", [](BimonthlyParams &p) { p.bimester = Bimester(); }, "Escolha o Bimestre de Referência !",
      FocusField::Bimestre, false},
-    {"BeyondSixthBimester", [](BimonthlyParams &p) { p.bimesterIndex = 6; },
+    {"BeyondSixthBimester", [](BimonthlyParams &p) { p.bimester = Bimester::fromIndex(6); },
      "Disponível Somente até o Sexto Bimestre para o SIOPS 2017 !", FocusField::Bimestre, true},
     {"EntityWithLetters", [](BimonthlyParams &p) { p.entity = QStringLiteral("12a"); },
      "O Código da Entidade deve ser um número inteiro!", FocusField::Empresa, true},
@@ -235,7 +235,7 @@ TEST(RunCounts, NoRelatedAccountRefusesTheRun)
         FbConnection &db = s.following ? inst.dm->ConexaoSeg() : inst.dm->Conexao();
         db.execute(QStringLiteral("UPDATE %1 SET CONTA_SIOPS_2016 = NULL").arg(QLatin1String(s.table)));
         BimonthlyParams p;
-        p.bimesterIndex = s.bimesterIndex;
+        p.bimester = Bimester::fromIndex(s.bimesterIndex);
         p.municipality = QStringLiteral("431234");
         p.version = QStringLiteral("1.3.0");
         p.folder = inst.output;
@@ -254,7 +254,7 @@ TEST(RunWithoutFollowingExercise, SixthBimesterNamesTheMissingDatabase)
 {
     Installation inst(FixtureOptions{}, false);
     BimonthlyParams p;
-    p.bimesterIndex = 5;
+    p.bimester = Bimester::fromIndex(5);
     p.municipality = QStringLiteral("431234");
     p.version = QStringLiteral("1.3.0");
     p.folder = inst.output;
@@ -299,7 +299,7 @@ TEST(RunStates, ForecastDeductionsFollowTheState)
         options.uf = QLatin1String(c.uf);
         Installation inst(options);
         BimonthlyParams p;
-        p.bimesterIndex = 1;
+        p.bimester = Bimester::fromIndex(1);
         p.municipality = QStringLiteral("431234");
         p.version = QStringLiteral("1.3.0");
         p.folder = inst.output;

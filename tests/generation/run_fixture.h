@@ -35,7 +35,7 @@ protected:
     static BimonthlyParams params(int bimesterIndex = 1, const QString &entity = {})
     {
         BimonthlyParams p;
-        p.bimesterIndex = bimesterIndex;
+        p.bimester = Bimester::fromIndex(bimesterIndex);
         p.entity = entity;
         p.entityName = entity.isEmpty() ? QString() : QStringLiteral("Fundo Municipal de Saúde");
         p.municipality = QStringLiteral("431234");

@@ -34,12 +34,12 @@ MemTable revenueRow(const QVariant &tipo)
 TEST(ValueFileLines, RevenueLineHasTwentyFiveFieldsAndTwentySixInTheSixthBimester)
 {
     const MemTable t = revenueRow("1");
-    const QStringList bimester = receitaValueLines(t, false);
+    const QStringList bimester = valueLines(t, receitaLayout(false));
     ASSERT_EQ(bimester.size(), 1);
     EXPECT_EQ(bimester[0], kRevenueLine2);
     EXPECT_EQ(bimester[0].count(QLatin1Char(';')), 25);
 
-    const QStringList sixth = receitaValueLines(t, true);
+    const QStringList sixth = valueLines(t, receitaLayout(true));
     ASSERT_EQ(sixth.size(), 1);
     QString expected = kRevenueLine2;
     expected.replace(QStringLiteral("V20:[>0,00<];"), QStringLiteral("V20:[>0,00<];V21:[>7,25<];"));
@@ -53,26 +53,26 @@ TEST(ValueFileLines, TipoIsPaddedToTwoButNeverCut)
         {QStringLiteral("1"), "01;"}, {QString(), "00;"}, {QVariant(), "00;"}, {QStringLiteral("123"), "123;"},
     };
     for (const auto &c : cases)
-        EXPECT_TRUE(receitaValueLines(revenueRow(c.tipo), false)[0].startsWith(QLatin1String(c.field))) << c.field;
+        EXPECT_TRUE(valueLines(revenueRow(c.tipo), receitaLayout(false))[0].startsWith(QLatin1String(c.field))) << c.field;
 }
 
 TEST(ValueFileLines, ExpenseFileClosesWithTheTwoFixedLinesOnlyWhenItHasRows)
 {
-    EXPECT_EQ(despesaValueLines(MemTable(importFields(Section::Despesa)), false), QStringList());
-    EXPECT_EQ(despesaValueLines(MemTable(importFields(Section::Despesa)), true), QStringList());
+    EXPECT_EQ(valueLines(MemTable(importFields(Section::Despesa)), despesaLayout(false)), QStringList());
+    EXPECT_EQ(valueLines(MemTable(importFields(Section::Despesa)), despesaLayout(true)), QStringList());
 
     const MemTable t = tableWith(Section::Despesa, {{"TIPO", "3"}, {"CODIGO", "3.3.19.01.10.00"}, {"CATEC", "331901100"},
                                                     {"VALOR1", 100.0}, {"VALOR2", 110.5}, {"VALOR3", 50.0},
                                                     {"VALOR4", 40.0}, {"VALOR5", 30.0}, {"VALOR7", 120.0},
                                                     {"CHAVE", "#D1"}, {"TAG", "#L20"}});
-    EXPECT_EQ(despesaValueLines(t, false),
+    EXPECT_EQ(valueLines(t, despesaLayout(false)),
               QStringList({QStringLiteral("03;3.3.19.01.10.00;V0:[>100,00<];V1:[>110,50<];V2:[>50,00<];V3:[>40,00<];"
                                           "V4:[>30,00<];V5:[>0,00<];#D1;#L20;"),
                            QStringLiteral("18;8.8.88.88.88.88.05;V0:[>0,00<];V1:[>0,00<];V2:[>0,00<];V3:[>0,00<];"
                                           "V4:[>0,00<];V5:[>0,00<];#L317;#C7;"),
                            QStringLiteral("18;8.8.88.88.88.88.06;V0:[>0,00<];V1:[>0,00<];V2:[>0,00<];V3:[>0,00<];"
                                           "V4:[>0,00<];V5:[>0,00<];#L318;#C7;")}));
-    EXPECT_EQ(despesaValueLines(t, true),
+    EXPECT_EQ(valueLines(t, despesaLayout(true)),
               QStringList({QStringLiteral("03;3.3.19.01.10.00;V0:[>100,00<];V1:[>110,50<];V2:[>50,00<];V3:[>40,00<];"
                                           "V4:[>30,00<];V5:[>0,00<];V6:[>120,00<];#D1;#L20;"),
                            QStringLiteral("18;8.8.88.88.88.88.05;V0:[>0,00<];V1:[>0,00<];V2:[>0,00<];V3:[>0,00<];"
@@ -86,9 +86,9 @@ TEST(ValueFileLines, SubfunctionAddsV4InTheSixthBimester)
     const MemTable t = tableWith(Section::DespesaSub, {{"TIPO", "2"}, {"CODIGO", "301"}, {"VALOR1", 10.0},
                                                        {"VALOR4", 4.0}, {"VALOR5", 5.0}, {"CHAVE", "#S"},
                                                        {"TAG", "#L1"}});
-    EXPECT_EQ(subFuncValueLines(t, false),
+    EXPECT_EQ(valueLines(t, subFuncLayout(false)),
               QStringList(QStringLiteral("02;301;V0:[>10,00<];V1:[>0,00<];V2:[>0,00<];V3:[>4,00<];#S;#L1;")));
-    EXPECT_EQ(subFuncValueLines(t, true),
+    EXPECT_EQ(valueLines(t, subFuncLayout(true)),
               QStringList(QStringLiteral("02;301;V0:[>10,00<];V1:[>0,00<];V2:[>0,00<];V3:[>4,00<];V4:[>5,00<];#S;#L1;")));
 }
 

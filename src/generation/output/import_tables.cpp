@@ -7,11 +7,6 @@ namespace {
 FieldDef text(const char *name) { return {QLatin1String(name), FieldType::String, 30}; }
 FieldDef value(const char *name) { return {QLatin1String(name), FieldType::Float, 0}; }
 
-QString createEmpty(MemTable &table, Section section, const QString &folderD)
-{
-    return createImportTable(table, importFields(section), folderD + importFullFileName(section));
-}
-
 } // namespace
 
 QString importFullFileName(Section section)
@@ -76,9 +71,3 @@ QString createImportTable(MemTable &table, const QVector<FieldDef> &fields, cons
     return path;
 }
 
-QString CRIA_XML_RECEITA(MemTable &t, const QString &folderD) { return createEmpty(t, Section::Receita, folderD); }
-QString CRIA_XML_DESPESA(MemTable &t, const QString &folderD) { return createEmpty(t, Section::Despesa, folderD); }
-QString CRIA_XML_DESPESA_SUB(MemTable &t, const QString &folderD)
-{
-    return createEmpty(t, Section::DespesaSub, folderD);
-}

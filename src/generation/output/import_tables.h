@@ -22,15 +22,10 @@ QVector<FieldDef> importFields(Section section);
 // Revenue VALOR1-VALOR3, expenses CATEC and VALOR1-VALOR5, subfunctions VALOR1-VALOR5.
 QVector<FieldDef> annualImportFields(Section section);
 
-// The table redefined empty with the fields (the first step of every
-// CRIA_XML_...). Returns path, the file the empty table is staged to: the
-// run replaces it only with the whole set of its files, so a full import
-// table never stands empty on the disk while a run computes.
+// The table redefined empty with the fields (CRIA_XML_RECEITA, _DESPESA and
+// _DESPESA_SUB of the inherited names). Returns path, the file the empty
+// table is staged to: the run replaces it only with the whole set of its
+// files, so a full import table never stands empty on the disk while a run
+// computes.
 QString createImportTable(MemTable &table, const QVector<FieldDef> &fields, const QString &path);
 
-// CRIA_XML_RECEITA, CRIA_XML_DESPESA, CRIA_XML_DESPESA_SUB: the table is
-// redefined empty with its section's columns. Returns the path of the full
-// file in folderD.
-QString CRIA_XML_RECEITA(MemTable &cdsGERAR_REC, const QString &folderD);
-QString CRIA_XML_DESPESA(MemTable &cdsGERAR_DES, const QString &folderD);
-QString CRIA_XML_DESPESA_SUB(MemTable &cdsGERAR_DES_SUB, const QString &folderD);

@@ -8,15 +8,9 @@
 #include <QRegularExpression>
 #include <QFileInfo>
 
-QString bimesterCode(int index)
+QString valueFileSuffix(const QString &periodCode, const QString &version)
 {
-    static const char *const codes[] = {"_1712", "_1714", "_1701", "_1718", "_1720", "_1702"};
-    return index >= 0 && index < 6 ? QLatin1String(codes[index]) : QString();
-}
-
-QString valueFileSuffix(int index, const QString &version)
-{
-    return bimesterCode(index) + SomenteNumeros(version) + QLatin1Char('_');
+    return periodCode.isEmpty() ? QString() : periodCode + SomenteNumeros(version) + QLatin1Char('_');
 }
 
 QString valueFileFolder(const QString &typed)
@@ -39,8 +33,8 @@ QString valueFilePath(Section section, const QString &folder, const QString &mun
 
 QString annualValueFileSuffix(int year, const QString &version)
 {
-    const char *code = year <= 2013 ? "_1202" : year == 2014 ? "_1302" : year == 2015 ? "_1502" : nullptr;
-    return code ? QLatin1String(code) + SomenteNumeros(version) + QLatin1Char('_') : QString();
+    const char *code = year <= 2013 ? "_1202" : year == 2014 ? "_1302" : year == 2015 ? "_1502" : "";
+    return valueFileSuffix(QLatin1String(code), version);
 }
 
 QString annualValueFilePath(Section section, const QString &folder, const QString &municipality,

@@ -5,11 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
-// Bimester code of the value-file names by bimester index 0..5
-// ("_1712", "_1714", "_1701", "_1718", "_1720", "_1702").
-QString bimesterCode(int bimesterIndex);
-// The suffix of the value-file names: bimester code + the version's digits + "_".
-QString valueFileSuffix(int bimesterIndex, const QString &version);
+// The suffix of the value-file names: the period's code (a bimester's, or an
+// annual one) + the version's digits + "_"; empty when the period has no code.
+QString valueFileSuffix(const QString &periodCode, const QString &version);
 // The value-file folder as typed, with the native separator added when it
 // does not end with "/" or "\". Blank stays blank (the working folder).
 QString valueFileFolder(const QString &folder);

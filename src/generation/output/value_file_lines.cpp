@@ -172,10 +172,6 @@ ValueFileLayout annualSubFuncLayout(int year)
     return l;
 }
 
-QStringList receitaValueLines(const MemTable &t, bool sixth) { return valueLines(t, receitaLayout(sixth)); }
-QStringList despesaValueLines(const MemTable &t, bool sixth) { return valueLines(t, despesaLayout(sixth)); }
-QStringList subFuncValueLines(const MemTable &t, bool sixth) { return valueLines(t, subFuncLayout(sixth)); }
-
 QByteArray encodeValueFile(const QStringList &lines)
 {
     QString text;

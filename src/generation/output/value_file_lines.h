@@ -54,10 +54,5 @@ ValueFileLayout annualDespesaLayout(int year);
 // As the expense file, with the code unformatted.
 ValueFileLayout annualSubFuncLayout(int year);
 
-QStringList receitaValueLines(const MemTable &cdsGERAR_REC, bool sixthBimester);
-// Ends with the two fixed closing lines; an empty table gives no line at all.
-QStringList despesaValueLines(const MemTable &cdsGERAR_DES, bool sixthBimester);
-QStringList subFuncValueLines(const MemTable &cdsGERAR_DES_SUB, bool sixthBimester);
-
 // The file's bytes: Windows-1252, every line ended with CR LF.
 QByteArray encodeValueFile(const QStringList &lines);

@@ -8,7 +8,6 @@
 #include "run_user.h"
 #include "generation/output/value_file.h"
 #include "db/data_module.h"
-#include "errors/app_error.h"
 
 #include <QFileInfo>
 
@@ -38,7 +37,7 @@ RunOutcome BimonthlyRun::run(const BimonthlyParams &params)
 {
     m_skeleton.setVerifyOnly(params.verifyOnly);
     m_skeleton.describe({QStringLiteral("bimestral"),
-                         bimesterPeriod(params.bimesterIndex < 0 ? 0 : params.bimesterIndex + 1), params.municipality,
+                         params.bimester.period(), params.municipality,
                          params.entity.trimmed(), params.version, QFileInfo(params.folder).absoluteFilePath()});
     return m_skeleton.run([&] { return execute(params); },
                           QStringLiteral("A base de dados do exercício seguinte não foi encontrada: %1\r\n"
@@ -50,7 +49,7 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &p)
     const MemTable cliente = m_dm.qrCliente();
     const QString ano = cliente.rowCount() > 0 ? cliente.text(0, QStringLiteral("MEXER")).trimmed() : QString();
 
-    if (p.bimesterIndex < 0) {
+    if (!p.bimester.isChosen()) {
         m_user.message(QStringLiteral("Escolha o Bimestre de Referência !"), FocusField::Bimestre);
         return RunOutcome::Refused;
     }
@@ -63,17 +62,16 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &p)
                        FocusField::Bimestre);
         return RunOutcome::Refused;
     }
-    if (p.bimesterIndex > 5) {
+    if (p.bimester.isPastSixth()) {
         m_user.message(QStringLiteral("Disponível Somente até o Sexto Bimestre para o SIOPS 2017 !"),
                        FocusField::Bimestre);
         return RunOutcome::Refused;
     }
     EntityChoice entity;
     if (!m_skeleton.checkEntity(p.entity, entity) || !m_skeleton.checkMunicipality(p.municipality)
-        || !m_skeleton.checkRelated(relatedChecks(p, ano, p.bimesterIndex == 5), true))
+        || !m_skeleton.checkRelated(relatedChecks(p, ano), true))
         return RunOutcome::Refused;
 
-    const int bimester = bimesterNumber(p);
     m_skeleton.resetWindow();
     if (!m_skeleton.checkMunicipalityAndVersion(
             p, QStringLiteral("Informe o Código do Município, Antes de Gerar o Arquivo!")))
@@ -81,9 +79,9 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &p)
     m_skeleton.setTotalMaximum(3);
 
     const RunPlace place{m_skeleton.folderD(), valueFileFolder(p.folder), p.municipality,
-                         valueFileSuffix(p.bimesterIndex, p.version)};
+                         valueFileSuffix(p.bimester.fileCode(), p.version)};
     const RunOutcome outcome = m_skeleton.runSections(
-        bimonthlyPlan(m_dm, p, entity, ano.toInt(), bimester, p.bimesterIndex == 5, place, {m_rec, m_des, m_sub}),
+        bimonthlyPlan(m_dm, p, entity, ano.toInt(), p.bimester, place, {m_rec, m_des, m_sub}),
         entity);
     if (outcome != RunOutcome::Success || p.verifyOnly)
         return outcome;
@@ -100,20 +98,9 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &p)
     return RunOutcome::Success;
 }
 
-int BimonthlyRun::bimesterNumber(const BimonthlyParams &p)
+QVector<RelatedCheck> BimonthlyRun::relatedChecks(const BimonthlyParams &p, const QString &ano)
 {
-    // The bimester number is the first character of the chosen item.
-    if (p.bimesterText.isEmpty())
-        return p.bimesterIndex + 1;
-    bool ok = false;
-    const int b = p.bimesterText.left(1).toInt(&ok);
-    if (!ok)
-        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(p.bimesterText.left(1)));
-    return b;
-}
-
-QVector<RelatedCheck> BimonthlyRun::relatedChecks(const BimonthlyParams &p, const QString &ano, bool sixth)
-{
+    const bool sixth = p.bimester.isSixth();
     QVector<RelatedCheck> checks;
     if (p.revenue) {
         checks.push_back({&m_dm.Conexao(), revenueCountStatement(ano, false), {},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bimester.h"
 #include "run_skeleton.h"
 #include "db/mem_table.h"
 
@@ -10,10 +11,8 @@ class Tdm;
 
 // What the user chose in the bimonthly window (or on the command line).
 struct BimonthlyParams : GenerationParams {
-    int bimesterIndex = -1;   // cboReferencia index: -1 nothing chosen, 0..5 the bimesters
-    QString bimesterText;     // the chosen item's text; the bimester number is its first
-                              // character. Empty: the number is bimesterIndex + 1.
-    bool printReport = false; // "Imprimir Relatórios"
+    Bimester bimester;         // "Bimestre de Referência"
+    bool printReport = false;  // "Imprimir Relatórios"
 };
 
 // One bimonthly generation: parameter file, checks, the revenue, expense and
@@ -39,8 +38,7 @@ public:
 
 private:
     RunOutcome execute(const BimonthlyParams &params);
-    static int bimesterNumber(const BimonthlyParams &p);
-    QVector<RelatedCheck> relatedChecks(const BimonthlyParams &p, const QString &ano, bool sixth);
+    QVector<RelatedCheck> relatedChecks(const BimonthlyParams &p, const QString &ano);
 
     Tdm &m_dm;
     RunSkeleton m_skeleton;

@@ -36,8 +36,3 @@ void RunHistoryKeeper::stopped(const QString &folderD, const QString &reason) co
         // A refused run already said why; its history line is not worth a second message.
     }
 }
-
-QString bimesterPeriod(int bimester)
-{
-    return bimester > 0 ? QStringLiteral("%1º bimestre").arg(bimester) : QStringLiteral("bimestre não escolhido");
-}

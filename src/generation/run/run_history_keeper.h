@@ -26,6 +26,3 @@ private:
     RunDescription m_run;
     QString m_user;
 };
-
-// The period of a bimonthly run as the history names it: "6º bimestre".
-QString bimesterPeriod(int bimester);

@@ -9,7 +9,6 @@
 #include "generation/output/value_file.h"
 #include "generation/output/value_file_lines.h"
 #include "db/data_module.h"
-#include "db/shared_ops.h"
 
 #include <QDate>
 
@@ -21,126 +20,162 @@ SqlParams period(const QDate &from, const QDate &to)
 }
 
 using Connection = FbConnection &(Tdm::*)();
+using Accounts = std::function<MemTable(const QStringList &)>;
+
+// One statement of a section: its status caption, its text and how its rows
+// reach the import table.
+struct Step {
+    QString caption;
+    QString sql;
+    const MergeRule *merge;
+};
+
+// What tells one section from another, in both kinds of run.
+struct SectionRecipe {
+    Section section;
+    SiopsCatalogue::Kind catalogue;
+    bool ordered = false;   // the value file's rows ordered by CODIGO
+    MemTable *table;
+    Wait wait;
+    Step exercise;          // the bimester's or the year's statement
+    Step following;         // the following exercise's
+    ValueFileLayout layout;
+    Accounts accounts;      // the local accounts behind the codes the exercise's statement left out
+};
 
 // A file filled from one statement, the entity bound when given one. The
 // connection is opened only when the file's turn comes: the following
 // exercise's stops the run there when its database is missing.
-SectionFile file(const QString &caption, Tdm &dm, Connection connection, const QString &sql,
-                 const SqlParams &params, const EntityChoice &entity, const MergeRule *merge, const QString &path)
+SectionFile file(const Step &step, Tdm &dm, Connection connection, const SqlParams &params,
+                 const EntityChoice &entity, const QString &path)
 {
-    return {caption,
-            [&dm, connection, sql, params = entity.with(params)] { return (dm.*connection)().query(sql, params); },
-            merge, path};
+    return {.caption = step.caption,
+            .open = [&dm, connection, sql = step.sql,
+                     params = entity.with(params)] { return (dm.*connection)().query(sql, params); },
+            .merge = step.merge,
+            .path = path};
 }
 
-// What tells one bimonthly section from another.
-struct BimonthlySection {
-    Section section;
-    SiopsCatalogue::Kind catalogue;
-    bool ordered;
-    MemTable *table;
-    QString (*create)(MemTable &, const QString &);   // CRIA_XML_...
-    Wait wait;
-    QString bimesterCaption;
-    QString bimesterSql;
-    const MergeRule *bimesterMerge;
-    QString followingCaption;
-    QString followingSql;
-    const MergeRule *followingMerge;
-    QStringList (*lines)(const MemTable &, bool);
-};
-
-QVector<BimonthlySection> bimonthlySections(Tdm &dm, const GenerationParams &p, bool entityForm, int year,
-                                            const QString &fimBimestre, RunTables tables)
+// The section's plan without its files: the import table created empty with
+// fields (to be saved as fullFile), and the value file's lines.
+SectionPlan planOf(const SectionRecipe &c, const QVector<FieldDef> &fields, const QString &fullFile,
+                   const QString &valueFile)
 {
+    MemTable *table = c.table;
+    return {.catalogue = c.catalogue,
+            .orderByCodigo = c.ordered,
+            .table = table,
+            .create = [table, fields, fullFile] { return createImportTable(*table, fields, fullFile); },
+            .files = {},
+            .valueLines = [layout = c.layout](const MemTable &t) { return valueLines(t, layout); },
+            .valueFile = valueFile,
+            .wait = c.wait};
+}
+
+QVector<SectionRecipe> bimonthlySections(Tdm &dm, const GenerationParams &p, const EntityChoice &entity, int year,
+                                         const Bimester &bimester, const SqlParams &dates, RunTables tables)
+{
+    const bool entityForm = entity.entityForm, sixth = bimester.isSixth();
     const QString ano = QString::number(year), next = QString::number(year + 1);
-    QVector<BimonthlySection> chosen;
+    const QString fimBimestre = bimester.periodEnd(year).toString(QStringLiteral("dd.MM.yyyy"));
+    QVector<SectionRecipe> chosen;
     if (p.revenue)
-        chosen.push_back({Section::Receita, SiopsCatalogue::Kind::Receita2017, true, &tables.receita,
-                          &CRIA_XML_RECEITA, Wait::Own,
-                          QStringLiteral("Receita da Administração Direta - Bimestral - Exercicio ") + ano,
-                          revenueBimesterStatement(dm.fragments(), ano, fimBimestre, entityForm),
-                          &merges::RevenueBimester, QStringLiteral("Receita da Administração Direta - Exercicio ") + next,
-                          revenueFollowingStatement(dm.fragments(), entityForm), &merges::RevenueFollowing,
-                          &receitaValueLines});
+        chosen.push_back({
+            .section = Section::Receita,
+            .catalogue = SiopsCatalogue::Kind::Receita2017,
+            .ordered = true,
+            .table = &tables.receita,
+            .wait = Wait::Own,
+            .exercise = {QStringLiteral("Receita da Administração Direta - Bimestral - Exercicio ") + ano,
+                         revenueBimesterStatement(dm.fragments(), ano, fimBimestre, entityForm),
+                         &merges::RevenueBimester},
+            .following = {QStringLiteral("Receita da Administração Direta - Exercicio ") + next,
+                          revenueFollowingStatement(dm.fragments(), entityForm), &merges::RevenueFollowing},
+            .layout = receitaLayout(sixth),
+            .accounts = [&dm, dates, entity](const QStringList &codes) {
+                return revenueAccounts(dm.Conexao(), dm.fragments(), dates, entity, codes);
+            },
+        });
     if (p.expenses) {
-        chosen.push_back({Section::Despesa, SiopsCatalogue::Kind::Despesa2017, false, &tables.despesa,
-                          &CRIA_XML_DESPESA, Wait::Own,
-                          QStringLiteral("Despesas da Administração Direta - Bimestral - Exercicio ") + ano,
-                          despesaBimesterStatement(entityForm), &merges::ExpenseBimester,
-                          QStringLiteral("Despesas da Administração Direta - Exercicio ") + next,
-                          despesaFollowingStatement(entityForm), &merges::ExpenseFollowing, &despesaValueLines});
-        chosen.push_back(
-            {Section::DespesaSub, SiopsCatalogue::Kind::DespesaSub2017, false, &tables.despesaSub,
-             &CRIA_XML_DESPESA_SUB, Wait::WithPrevious,
-             QStringLiteral("Despeas da Administração Direta - Por SubFunção - Bimestral - Exercicio ") + ano,
-             subFuncBimesterStatement(entityForm), &merges::SubFuncBimester,
-             QStringLiteral("Despesas da Administração Direta - Por SubFunção - Exercicio ") + next,
-             subFuncFollowingStatement(entityForm), &merges::SubFuncFollowing, &subFuncValueLines});
+        chosen.push_back({
+            .section = Section::Despesa,
+            .catalogue = SiopsCatalogue::Kind::Despesa2017,
+            .table = &tables.despesa,
+            .wait = Wait::Own,
+            .exercise = {QStringLiteral("Despesas da Administração Direta - Bimestral - Exercicio ") + ano,
+                         despesaBimesterStatement(entityForm), &merges::ExpenseBimester},
+            .following = {QStringLiteral("Despesas da Administração Direta - Exercicio ") + next,
+                          despesaFollowingStatement(entityForm), &merges::ExpenseFollowing},
+            .layout = despesaLayout(sixth),
+            .accounts = [&dm, entity](const QStringList &codes) { return expenseAccounts(dm.Conexao(), entity, codes); },
+        });
+        chosen.push_back({
+            .section = Section::DespesaSub,
+            .catalogue = SiopsCatalogue::Kind::DespesaSub2017,
+            .table = &tables.despesaSub,
+            .wait = Wait::WithPrevious,
+            .exercise = {QStringLiteral("Despeas da Administração Direta - Por SubFunção - Bimestral - Exercicio ") + ano,
+                         subFuncBimesterStatement(entityForm), &merges::SubFuncBimester},
+            .following = {QStringLiteral("Despesas da Administração Direta - Por SubFunção - Exercicio ") + next,
+                          subFuncFollowingStatement(entityForm), &merges::SubFuncFollowing},
+            .layout = subFuncLayout(sixth),
+            .accounts = [&dm, entity](const QStringList &codes) {
+                return subFunctionAccounts(dm.Conexao(), entity, codes);
+            },
+        });
     }
     return chosen;
 }
 
-// The local accounts behind the codes a bimester statement left out.
-std::function<MemTable(const QStringList &)> bimonthlyAccounts(Tdm &dm, Section section, const SqlParams &dates,
-                                                               const EntityChoice &entity)
-{
-    switch (section) {
-    case Section::Receita:
-        return [&dm, dates, entity](const QStringList &codes) {
-            return revenueAccounts(dm.Conexao(), dm.fragments(), dates, entity, codes);
-        };
-    case Section::Despesa:
-        return [&dm, entity](const QStringList &codes) { return expenseAccounts(dm.Conexao(), entity, codes); };
-    case Section::DespesaSub: break;
-    }
-    return [&dm, entity](const QStringList &codes) { return subFunctionAccounts(dm.Conexao(), entity, codes); };
-}
-
-// What tells one annual section from another.
-struct AnnualSection {
-    Section section;
-    SiopsCatalogue::Kind catalogue;
-    bool ordered;
-    MemTable *table;
-    QString label;
-    QString currentSql;
-    const MergeRule *mergeCurrent;
-    QString followingSql;
-    const MergeRule *mergeFollowing;
-    ValueFileLayout layout;
-    std::function<MemTable(const QStringList &)> accounts;   // behind the codes left out
-};
-
-QVector<AnnualSection> annualSections(Tdm &dm, const GenerationParams &p, const EntityChoice &entity, int year,
-                                      const SqlParams &current, RunTables tables)
+QVector<SectionRecipe> annualSections(Tdm &dm, const GenerationParams &p, const EntityChoice &entity, int year,
+                                      const SqlParams &dates, RunTables tables)
 {
     const bool entityForm = entity.entityForm;
-    QVector<AnnualSection> chosen;
-    if (p.revenue)
-        chosen.push_back({Section::Receita, SiopsCatalogue::Kind::Receita2016, true, &tables.receita,
-                          QStringLiteral("Receita da Administração Direta - Exercicio "),
-                          annualRevenueCurrentStatement(entityForm), &merges::AnnualRevenueCurrent,
-                          annualRevenueFollowingStatement(entityForm), &merges::AnnualRevenueFollowing,
-                          annualReceitaLayout(year), [&dm, current, entity](const QStringList &codes) {
-                              return revenueAccounts(dm.Conexao(), dm.fragments(), current, entity, codes,
-                                                     RelationshipColumn::Annual);
-                          }});
+    const QString ano = QString::number(year), next = QString::number(year + 1);
+    QVector<SectionRecipe> chosen;
+    if (p.revenue) {
+        const QString label = QStringLiteral("Receita da Administração Direta - Exercicio ");
+        chosen.push_back({
+            .section = Section::Receita,
+            .catalogue = SiopsCatalogue::Kind::Receita2016,
+            .ordered = true,
+            .table = &tables.receita,
+            .wait = Wait::None,
+            .exercise = {label + ano, annualRevenueCurrentStatement(entityForm), &merges::AnnualRevenueCurrent},
+            .following = {label + next, annualRevenueFollowingStatement(entityForm), &merges::AnnualRevenueFollowing},
+            .layout = annualReceitaLayout(year),
+            .accounts = [&dm, dates, entity](const QStringList &codes) {
+                return revenueAccounts(dm.Conexao(), dm.fragments(), dates, entity, codes, RelationshipColumn::Annual);
+            },
+        });
+    }
     if (p.expenses) {
-        chosen.push_back({Section::Despesa, SiopsCatalogue::Kind::Despesa2016, false, &tables.despesa,
-                          QStringLiteral("Despeas da Administração Direta - Exercicio "),
-                          annualExpenseCurrentStatement(entityForm), &merges::AnnualExpenseCurrent,
-                          annualExpenseFollowingStatement(entityForm), &merges::AnnualExpenseFollowing,
-                          annualDespesaLayout(year), [&dm, entity](const QStringList &codes) {
-                              return expenseAccounts(dm.Conexao(), entity, codes, RelationshipColumn::Annual);
-                          }});
-        chosen.push_back({Section::DespesaSub, SiopsCatalogue::Kind::DespesaSub2016, false, &tables.despesaSub,
-                          QStringLiteral("Despeas da Administração Direta - Por SubFunção - Exercicio "),
-                          annualSubFuncCurrentStatement(entityForm), &merges::SubFuncBimester,
-                          annualSubFuncFollowingStatement(entityForm), &merges::SubFuncFollowing,
-                          annualSubFuncLayout(year), [&dm, entity](const QStringList &codes) {
-                              return subFunctionAccounts(dm.Conexao(), entity, codes);
-                          }});
+        const QString label = QStringLiteral("Despeas da Administração Direta - Exercicio ");
+        chosen.push_back({
+            .section = Section::Despesa,
+            .catalogue = SiopsCatalogue::Kind::Despesa2016,
+            .table = &tables.despesa,
+            .wait = Wait::None,
+            .exercise = {label + ano, annualExpenseCurrentStatement(entityForm), &merges::AnnualExpenseCurrent},
+            .following = {label + next, annualExpenseFollowingStatement(entityForm), &merges::AnnualExpenseFollowing},
+            .layout = annualDespesaLayout(year),
+            .accounts = [&dm, entity](const QStringList &codes) {
+                return expenseAccounts(dm.Conexao(), entity, codes, RelationshipColumn::Annual);
+            },
+        });
+        const QString subLabel = QStringLiteral("Despeas da Administração Direta - Por SubFunção - Exercicio ");
+        chosen.push_back({
+            .section = Section::DespesaSub,
+            .catalogue = SiopsCatalogue::Kind::DespesaSub2016,
+            .table = &tables.despesaSub,
+            .wait = Wait::None,
+            .exercise = {subLabel + ano, annualSubFuncCurrentStatement(entityForm), &merges::SubFuncBimester},
+            .following = {subLabel + next, annualSubFuncFollowingStatement(entityForm), &merges::SubFuncFollowing},
+            .layout = annualSubFuncLayout(year),
+            .accounts = [&dm, entity](const QStringList &codes) {
+                return subFunctionAccounts(dm.Conexao(), entity, codes);
+            },
+        });
     }
     return chosen;
 }
@@ -148,37 +183,30 @@ QVector<AnnualSection> annualSections(Tdm &dm, const GenerationParams &p, const 
 } // namespace
 
 QVector<SectionPlan> bimonthlyPlan(Tdm &dm, const GenerationParams &p, const EntityChoice &entity, int year,
-                                   int bimester, bool sixth, const RunPlace &place, RunTables tables)
+                                   const Bimester &bimester, const RunPlace &place, RunTables tables)
 {
-    const QDate end(year, 2 * bimester, UltimoDiaMes(2 * bimester, year));
-    const SqlParams bimesterDates = period(QDate(year, 1, 1), end);
+    const SqlParams bimesterDates = period(QDate(year, 1, 1), bimester.periodEnd(year));
     const SqlParams nextYear = period(QDate(year + 1, 1, 1), QDate(year + 1, 12, 31));
     const SqlParams nextNovember = period(QDate(year + 1, 11, 1), QDate(year + 1, 12, 31));
-    const QString fimBimestre = end.toString(QStringLiteral("dd.MM.yyyy"));
 
+    // The bimester's statement fills the bimester file; in the sixth bimester
+    // the following exercise's fills the full file.
     QVector<SectionPlan> plans;
-    for (const BimonthlySection &c : bimonthlySections(dm, p, entity.entityForm, year, fimBimestre, tables)) {
-        const Section section = c.section;
-        MemTable *table = c.table;
-        const QString fullFile = place.folderD + importFullFileName(section);
-        SectionPlan s{c.catalogue, c.ordered, table,
-                      [create = c.create, table, folderD = place.folderD] { return create(*table, folderD); },
-                      {},
-                      [lines = c.lines, sixth](const MemTable &t) { return lines(t, sixth); },
-                      valueFilePath(section, place.valueFolder, place.municipality, place.suffix)};
-        s.wait = c.wait;
+    for (const SectionRecipe &c : bimonthlySections(dm, p, entity, year, bimester, bimesterDates, tables)) {
+        const QString fullFile = place.folderD + importFullFileName(c.section);
+        SectionPlan s = planOf(c, importFields(c.section), fullFile,
+                               valueFilePath(c.section, place.valueFolder, place.municipality, place.suffix));
         // Only the revenue statements name the entity; the expense rows are
         // kept by entity after they are read (EntityChoice::keep).
-        const EntityChoice binds = section == Section::Receita ? entity : EntityChoice{};
-        s.files.push_back(file(c.bimesterCaption, dm, &Tdm::Conexao, c.bimesterSql, bimesterDates, binds,
-                               c.bimesterMerge, place.folderD + importBimesterFileName(section)));
-        s.files.first().accounts = bimonthlyAccounts(dm, section, bimesterDates, entity);
-        if (sixth)
+        const EntityChoice binds = c.section == Section::Receita ? entity : EntityChoice{};
+        s.files.push_back(file(c.exercise, dm, &Tdm::Conexao, bimesterDates, binds,
+                               place.folderD + importBimesterFileName(c.section)));
+        s.files.first().accounts = c.accounts;
+        if (bimester.isSixth())
             // The following exercise's revenue budget is read from January,
             // its expenses from November (the statements' own periods).
-            s.files.push_back(file(c.followingCaption, dm, &Tdm::ConexaoSeg, c.followingSql,
-                                   section == Section::Receita ? nextYear : nextNovember, binds, c.followingMerge,
-                                   fullFile));
+            s.files.push_back(file(c.following, dm, &Tdm::ConexaoSeg,
+                                   c.section == Section::Receita ? nextYear : nextNovember, binds, fullFile));
         plans.push_back(std::move(s));
     }
     return plans;
@@ -187,30 +215,19 @@ QVector<SectionPlan> bimonthlyPlan(Tdm &dm, const GenerationParams &p, const Ent
 QVector<SectionPlan> annualPlan(Tdm &dm, const GenerationParams &p, const EntityChoice &entity, int year,
                                 const RunPlace &place, RunTables tables)
 {
-    const QString thisYear = QString::number(year), nextYear = QString::number(year + 1);
     const SqlParams current = period(QDate(year, 1, 1), QDate(year, 12, 31));
     const SqlParams following = period(QDate(year + 1, 1, 1), QDate(year + 1, 12, 31));
 
     // Both steps of a section go to the full file: the exercise, then the
     // following exercise's budget merged in.
     QVector<SectionPlan> plans;
-    for (const AnnualSection &c : annualSections(dm, p, entity, year, current, tables)) {
-        const Section section = c.section;
-        MemTable *table = c.table;
-        const QString fullFile = place.folderD + importFullFileName(section);
-        SectionPlan s{c.catalogue, c.ordered, table,
-                      [table, section, fullFile] {
-                          return createImportTable(*table, annualImportFields(section), fullFile);
-                      },
-                      {},
-                      [layout = c.layout](const MemTable &t) { return valueLines(t, layout); },
-                      annualValueFilePath(section, place.valueFolder, place.municipality, place.suffix)};
+    for (const SectionRecipe &c : annualSections(dm, p, entity, year, current, tables)) {
+        const QString fullFile = place.folderD + importFullFileName(c.section);
+        SectionPlan s = planOf(c, annualImportFields(c.section), fullFile,
+                               annualValueFilePath(c.section, place.valueFolder, place.municipality, place.suffix));
         s.annual = true;
-        s.wait = Wait::None;
-        s.files.push_back(file(c.label + thisYear, dm, &Tdm::Conexao, c.currentSql, current, entity,
-                               c.mergeCurrent, fullFile));
-        s.files.push_back(file(c.label + nextYear, dm, &Tdm::ConexaoSeg, c.followingSql, following, entity,
-                               c.mergeFollowing, fullFile));
+        s.files.push_back(file(c.exercise, dm, &Tdm::Conexao, current, entity, fullFile));
+        s.files.push_back(file(c.following, dm, &Tdm::ConexaoSeg, following, entity, fullFile));
         s.files.first().accounts = c.accounts;
         plans.push_back(std::move(s));
     }

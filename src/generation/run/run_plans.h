@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bimester.h"
 #include "run_skeleton.h"
 
 #include <QString>
@@ -27,10 +28,9 @@ struct RunPlace {
 // revenue (if chosen), then expenses and subfunctions (if chosen), each from
 // the bimester statement into the bimester file and, in the sixth bimester,
 // from the following exercise's statement into the full file. The year is
-// the exercise; bimester is 1..6 (the period ends with its last month);
-// sixth adds the following exercise.
+// the exercise; the period ends with the bimester's last month.
 QVector<SectionPlan> bimonthlyPlan(Tdm &dm, const GenerationParams &p, const EntityChoice &entity, int year,
-                                   int bimester, bool sixth, const RunPlace &place, RunTables tables);
+                                   const Bimester &bimester, const RunPlace &place, RunTables tables);
 
 // The sections of an annual run: each fills its full file from the
 // exercise's statement, then from the following exercise's budget. No wait

@@ -76,7 +76,7 @@ struct SectionPlan {
     SiopsCatalogue::Kind catalogue;
     bool orderByCodigo;
     MemTable *table;
-    std::function<QString()> create;    // CRIA_XML_...: the table defined empty; the full file's path
+    std::function<QString()> create;    // the table defined empty; returns the full file's path
     QVector<SectionFile> files;
     std::function<QStringList(const MemTable &)> valueLines;
     QString valueFile;

@@ -4,7 +4,7 @@
 #include "widget_run_user.h"
 #include "app/imprime_relatorio.h"
 #include "app/paged_report.h"
-#include "generation/run/bimester_items.h"
+#include "generation/run/bimester.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -50,7 +50,7 @@ void TfrmGerarBimestral::addTitleControls(QHBoxLayout *row, QWidget *panel)
     inside->setSpacing(4);
     cboReferencia = new QComboBox(bimestre);
     cboReferencia->setObjectName(QStringLiteral("cboReferencia"));
-    cboReferencia->addItems(bimesterItems());
+    cboReferencia->addItems(Bimester::labels());
     cboReferencia->setPlaceholderText(QStringLiteral(" <Escolha o Mês>"));
     cboReferencia->setCurrentIndex(-1);
     cboReferencia->setMinimumWidth(290);
@@ -103,8 +103,7 @@ BimonthlyParams TfrmGerarBimestral::params() const
 {
     BimonthlyParams p;
     static_cast<GenerationParams &>(p) = sharedParams();
-    p.bimesterIndex = cboReferencia->currentIndex();
-    p.bimesterText = p.bimesterIndex >= 0 ? cboReferencia->currentText() : QString();
+    p.bimester = Bimester::fromIndex(cboReferencia->currentIndex());
     p.printReport = CheckRel->isChecked();
     return p;
 }
