@@ -1,5 +1,6 @@
 #include "historico.h"
 
+#include "files/date_time_text.h"
 #include "history/run_comparison.h"
 #include "history/run_history.h"
 
@@ -53,7 +54,7 @@ int historico(CliContext &context)
     }
     for (const HistoryEntry &e : entries) {
         QString line = QStringLiteral("%1  %2  %3  %4 %5  %6  ")
-                           .arg(e.id, e.when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), e.author.user,
+                           .arg(e.id, dateTimeText(e.when), e.author.user,
                                 e.run.kind, e.run.period, entityText(e));
         if (e.failed())
             line += QStringLiteral("não gerou: ") + e.failure;

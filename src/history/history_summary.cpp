@@ -2,6 +2,7 @@
 
 #include "value_file_figures.h"
 
+#include "files/date_time_text.h"
 #include "files/windows1252.h"
 
 #include <QRegularExpression>
@@ -11,7 +12,6 @@ namespace history_summary {
 
 namespace {
 
-const QString DateFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
 const QString Consolidated = QStringLiteral("consolidado");
 const QString Separator = QStringLiteral(" | ");
 
@@ -63,7 +63,7 @@ QByteArray summary(const HistoryEntry &e)
 {
     QStringList lines{
         QStringLiteral("Geração de arquivos do SIOPS"),
-        QStringLiteral("Data e hora: ") + e.when.toString(DateFormat),
+        QStringLiteral("Data e hora: ") + dateTimeText(e.when),
         QStringLiteral("Usuário: ") + oneLine(e.author.user),
         QStringLiteral("Computador: ") + oneLine(e.author.computer),
         QStringLiteral("Versão do programa: ") + oneLine(e.author.programVersion),
@@ -82,7 +82,7 @@ QByteArray summary(const HistoryEntry &e)
 
 QByteArray failureLine(const HistoryEntry &e)
 {
-    return encoded({QStringList{e.when.toString(DateFormat), oneLine(e.author.user), oneLine(e.author.computer),
+    return encoded({QStringList{dateTimeText(e.when), oneLine(e.author.user), oneLine(e.author.computer),
                                 oneLine(e.author.programVersion), e.run.kind, e.run.period,
                                 oneLine(e.run.municipality), oneLine(e.run.entity), oneLine(e.run.version),
                                 QStringLiteral("motivo: ") + oneLine(e.failure)}
@@ -103,7 +103,7 @@ HistoryEntry readSummary(const QString &id, const QByteArray &bytes)
         const QString key = line.left(colon);
         const QString value = colon < 0 ? QString() : line.mid(colon + 2);
         if (key == QLatin1String("Data e hora"))
-            e.when = QDateTime::fromString(value, DateFormat);
+            e.when = dateTimeFromText(value);
         else if (key == QStringLiteral("Usuário"))
             e.author.user = value;
         else if (key == QLatin1String("Computador"))
@@ -146,7 +146,7 @@ HistoryEntry readFailureLine(const QString &id, const QByteArray &bytes)
         e.failure = QStringLiteral("(motivo ilegível)");
         return e;
     }
-    e.when = QDateTime::fromString(fields[0], DateFormat);
+    e.when = dateTimeFromText(fields[0]);
     e.author = {fields[1], fields[2], fields[3]};
     e.run = {fields[4], fields[5], fields[6], fields[7], fields[8], QString()};
     e.failure = fields.mid(9).join(Separator).mid(8);

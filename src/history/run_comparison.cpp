@@ -1,6 +1,7 @@
 #include "run_comparison.h"
 
 #include "run_history.h"
+#include "files/date_time_text.h"
 #include "value_file_figures.h"
 
 #include <QMap>
@@ -117,7 +118,7 @@ RunComparison compareRuns(const RunHistory &history, const HistoryEntry &older, 
 QStringList comparisonLines(const RunComparison &r)
 {
     const auto describe = [](const HistoryEntry &e) {
-        return QStringLiteral("%1 (%2, %3)").arg(e.id, e.when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+        return QStringLiteral("%1 (%2, %3)").arg(e.id, dateTimeText(e.when),
                                                  e.author.user);
     };
     QStringList lines{QStringLiteral("Comparação das gerações %1 %2").arg(r.newer.run.kind, r.newer.run.period),

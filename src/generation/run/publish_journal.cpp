@@ -1,6 +1,7 @@
 #include "publish_journal.h"
 
 #include "run_lock.h"
+#include "files/date_time_text.h"
 #include "files/atomic_file.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 namespace {
 
 const QString kJournalName = QStringLiteral("SIOPSZOPA_SUBSTITUINDO.TXT");
-const QString kStartedFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
 const QChar kSeparator = QLatin1Char('\t');
 
 bool present(const QString &path)
@@ -23,7 +23,7 @@ bool present(const QString &path)
 
 QString interruptedStart(const PublishJournal &journal)
 {
-    QString text = QStringLiteral("A geração de %1").arg(journal.started.toString(kStartedFormat));
+    QString text = QStringLiteral("A geração de %1").arg(dateTimeText(journal.started));
     if (!journal.who.isEmpty())
         text += QStringLiteral(" (%1)").arg(journal.who);
     return text + QStringLiteral(" foi interrompida enquanto substituía os arquivos");
@@ -57,7 +57,7 @@ std::optional<PublishJournal> PublishJournal::read(const QString &folderD)
     const QStringList lines = QString::fromUtf8(file.read(1 << 20)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     PublishJournal journal;
     if (!lines.isEmpty())
-        journal.started = QDateTime::fromString(lines.first().section(QLatin1Char(' '), 2), kStartedFormat);
+        journal.started = dateTimeFromText(lines.first().section(QLatin1Char(' '), 2));
     if (!journal.started.isValid())
         journal.started = QFileInfo(file).lastModified();
     if (lines.size() > 1)
@@ -83,7 +83,7 @@ std::optional<PublishJournal> PublishJournal::read(const QString &folderD)
 
 void PublishJournal::write(const QString &folderD) const
 {
-    QStringList lines{QStringLiteral("Geração de %1").arg(started.toString(kStartedFormat)), who};
+    QStringList lines{QStringLiteral("Geração de %1").arg(dateTimeText(started)), who};
     for (const JournalEntry &e : entries)
         lines << QStringList{QDir::toNativeSeparators(e.target), QDir::toNativeSeparators(e.replaced),
                              QDir::toNativeSeparators(e.fresh), QDir::toNativeSeparators(e.old)}

@@ -1,6 +1,7 @@
 #include "run_lock.h"
 
 #include "files/atomic_file.h"
+#include "files/date_time_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +19,6 @@
 namespace {
 
 const QString kLockName = QStringLiteral("SIOPSZOPA.LCK");
-const QString kShownFormat = QStringLiteral("dd/MM/yyyy HH:mm:ss");
 
 // Far longer than a run at the largest municipality takes; a lock from
 // another computer can only be judged by its age.
@@ -120,8 +120,8 @@ QString RunLock::heldText(const Holder &holder, const QString &folderD)
                           "Aguarde o fim dela e gere os arquivos novamente. A instalação fica reservada para ela "
                           "até %3; se o computador %4 parou no meio da geração (desligado ou travado), apague o "
                           "arquivo \"%5\" para liberar a instalação antes disso.")
-        .arg(holder.who, holder.since.toLocalTime().toString(kShownFormat),
-             holder.until().toLocalTime().toString(kShownFormat), holder.computer,
+        .arg(holder.who, dateTimeText(holder.since.toLocalTime()),
+             dateTimeText(holder.until().toLocalTime()), holder.computer,
              QDir::toNativeSeparators(path(folderD)));
 }
 

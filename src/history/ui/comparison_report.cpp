@@ -1,6 +1,7 @@
 #include "comparison_report.h"
 
 #include "app/paged_report.h"
+#include "files/date_time_text.h"
 #include "history/run_comparison.h"
 #include "history/value_file_figures.h"
 
@@ -31,7 +32,7 @@ void paragraph(QTextCursor &cursor, const QString &text, const QTextCharFormat &
 QString describe(const HistoryEntry &e)
 {
     return QStringLiteral("%1 - %2 por %3 em %4 (%5)")
-        .arg(e.id, e.when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), e.author.user, e.author.computer,
+        .arg(e.id, dateTimeText(e.when), e.author.user, e.author.computer,
              e.run.entity.isEmpty() ? QStringLiteral("consolidado") : QStringLiteral("entidade ") + e.run.entity);
 }
 

@@ -1,6 +1,7 @@
 #include "history_window.h"
 
 #include "comparison_report.h"
+#include "files/date_time_text.h"
 
 #include "app/imprime_relatorio.h"
 #include "app/message_service.h"
@@ -86,7 +87,7 @@ void HistoryWindow::reload()
     lstHistorico->clear();
     for (const HistoryEntry &e : m_entries) {
         auto *item = new QTreeWidgetItem(lstHistorico);
-        const QStringList texts{e.when.isValid() ? e.when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : e.id,
+        const QStringList texts{e.when.isValid() ? dateTimeText(e.when) : e.id,
                                 e.author.user,
                                 e.run.kind,
                                 e.run.period,
