@@ -226,8 +226,10 @@ void TFLista::btnOKClick()
                                  : QStringLiteral("Nenhuma conta foi escolhida: clique numa linha da lista."));
         return;
     }
-    if (!refuse(row))
-        accept();
+    if (refuse(row))
+        return;
+    m_chosen = cdsDados().text(row, QStringLiteral("CODIGO"));
+    accept();
 }
 
 bool TFLista::refuse(int row)

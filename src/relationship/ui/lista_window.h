@@ -42,6 +42,9 @@ public:
     // The text under the status line when a search finds nothing; empty otherwise.
     const QString &emptyHint() const { return m_hint; }
     QString currentText(const QString &field) const;
+    // The code of the line OK accepted (never a title or a grouping); empty
+    // until then.
+    const QString &chosenCode() const { return m_chosen; }
 
     // Showing reloads the file (FormShow); the last search's terms stay.
     void setVisible(bool visible) override;
@@ -78,5 +81,6 @@ private:
     QString m_description;
     QString m_status;        // the caller's status line, shown above the hint
     QString m_hint;
+    QString m_chosen;
     QString m_shown;         // the status line as last set here
 };

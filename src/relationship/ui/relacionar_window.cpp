@@ -326,13 +326,9 @@ void TFRelacionar::F2Pick(RelationshipPage page, Exercise exercise)
     if (lista.exec() != QDialog::Accepted || s.table.rowCount() == 0 || !hasRow)
         return;
 
-    // The list lets only an accepted line through; a title is refused here too.
-    const int line = lista.currentRow();
-    if (line < 0 || SiopsCatalogue::isTitleLine(lista.cdsDados(), line)) {
-        showAtencao(nullptr, QStringLiteral("A Conta Relacionada Não Pode Ser Título!"));
-        return;
-    }
-    const QString codigo = lista.cdsDados().text(line, QStringLiteral("CODIGO"));
+    // The list lets only a line with a code of its own through: it refuses
+    // titles and groupings itself.
+    const QString codigo = lista.chosenCode();
 
     const int record = s.table.table().recordOfRow(row);
     s.table.setCode(row, codigo);
