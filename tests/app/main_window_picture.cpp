@@ -1,6 +1,6 @@
 // siops-tela-principal: a picture of the whole screen with the main window as
 // the platform draws it (the Windows build under Wine and Xvfb, for the
-// README), after two seconds.
+// documentation), after two seconds.
 //
 //   siops-tela-principal ARQUIVO.png
 //
