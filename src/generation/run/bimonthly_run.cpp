@@ -36,8 +36,7 @@ BimonthlyRun::~BimonthlyRun() = default;
 RunOutcome BimonthlyRun::run(const BimonthlyParams &params)
 {
     m_skeleton.setVerifyOnly(params.verifyOnly);
-    m_skeleton.describe({QStringLiteral("bimestral"),
-                         params.bimester.period(), params.municipality,
+    m_skeleton.describe({QStringLiteral("bimestral"), params.bimester.period(), params.municipality,
                          params.entity.trimmed(), params.version, QFileInfo(params.folder).absoluteFilePath()});
     return m_skeleton.run([&] { return execute(params); },
                           QStringLiteral("A base de dados do exercício seguinte não foi encontrada: %1\r\n"
@@ -80,9 +79,9 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &p)
 
     const RunPlace place{m_skeleton.folderD(), valueFileFolder(p.folder), p.municipality,
                          valueFileSuffix(p.bimester.fileCode(), p.version)};
-    const RunOutcome outcome = m_skeleton.runSections(
-        bimonthlyPlan(m_dm, p, entity, ano.toInt(), p.bimester, place, {m_rec, m_des, m_sub}),
-        entity);
+    const RunOutcome outcome =
+        m_skeleton.runSections(bimonthlyPlan(m_dm, p, entity, ano.toInt(), p.bimester, place, {m_rec, m_des, m_sub}),
+                               entity);
     if (outcome != RunOutcome::Success || p.verifyOnly)
         return outcome;
     if (!m_skeleton.publish())
