@@ -28,8 +28,12 @@ function(siops_test_cases program)
   if(arg_LINUX AND WIN32)
     return()
   endif()
+  # Each group's discovered names go to a list of its own.
   get_property(group TARGET ${program} PROPERTY SIOPS_TEST_GROUPS)
-  math(EXPR group "${group} + 0 + 1")
+  if(NOT group)
+    set(group 0)
+  endif()
+  math(EXPR group "${group} + 1")
   set_property(TARGET ${program} PROPERTY SIOPS_TEST_GROUPS ${group})
   set(cases ${program}_cases_${group})
 
@@ -52,10 +56,8 @@ function(siops_test_cases program)
     DISCOVERY_TIMEOUT 120)
 
   # gtest_discover_tests flattens list-valued PROPERTIES, so labels and
-  # environment are set by a file read after the discovered cases. A case is
-  # skipped only by GoogleTest's own line for it, not by a table's note that
-  # it skips one row (its other rows ran).
-  set(properties " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\] [^ ]+ \\([0-9]+ ms\\)]==]")
+  # environment are set by a file read after the discovered cases.
+  set(properties "")
   if(arg_LABELS)
     string(APPEND properties " LABELS [==[${arg_LABELS}]==]")
   endif()
@@ -65,7 +67,9 @@ function(siops_test_cases program)
   if(arg_TIMEOUT)
     string(APPEND properties " TIMEOUT ${arg_TIMEOUT}")
   endif()
-  set(file ${CMAKE_CURRENT_BINARY_DIR}/${cases}_properties.cmake)
-  file(WRITE ${file} "if(${cases})\n  set_tests_properties(\${${cases}} PROPERTIES${properties})\nendif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+  if(properties)
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${cases}_properties.cmake)
+    file(WRITE ${file} "if(${cases})\n  set_tests_properties(\${${cases}} PROPERTIES${properties})\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+  endif()
 endfunction()
