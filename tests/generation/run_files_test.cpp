@@ -247,7 +247,9 @@ TEST(RunFiles, AFailedPublishLeavesTheEarlierSetWhole)
         atomic_file_detail::renameCall = countedRename;
 #endif
         if (!c.arrange(s, files)) {
-            std::cout << "[  SKIPPED ] " << c.name << ": not possible on this file system\n";
+            // Not GoogleTest's skip line: ctest would call the whole case
+            // skipped, its other rows and their failures included.
+            std::cout << "row " << c.name << " skipped: not possible on this file system\n";
             continue;
         }
         try {

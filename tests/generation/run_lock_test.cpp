@@ -105,7 +105,9 @@ TEST(RunLock, TheLockTellsTheTruth)
         std::unique_ptr<SmallTmpfs> disk;
         const QString skip = c.arrange(d, disk);
         if (!skip.isEmpty()) {
-            std::cout << "[  SKIPPED ] " << c.name << ": " << skip.toStdString() << "\n";
+            // Not GoogleTest's skip line: ctest would call the whole case
+            // skipped, its other rows and their failures included.
+            std::cout << "row " << c.name << " skipped: " << skip.toStdString() << "\n";
             continue;
         }
         {
