@@ -135,6 +135,7 @@ Section "Programas" SecProgramas
   CreateShortCut "${STARTMENU}\Desinstalar o ${PRODUCT}.lnk" "$INSTDIR\${UNINSTALLER}" "" \
     "$INSTDIR\${UNINSTALLER}" 0 SW_SHOWNORMAL "" "Remove o ${PRODUCT} (os arquivos da suíte ficam)"
   CreateShortCut "${STARTMENU}\Manual do siops-gerar.lnk" "$INSTDIR\siops-gerar-manual.txt"
+  CreateShortCut "${STARTMENU}\Manual de uso.lnk" "$INSTDIR\siops-manual-de-uso.txt"
   CreateShortCut "${STARTMENU}\Guia de instalação.lnk" "$INSTDIR\siops-instalacao.txt"
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
@@ -152,7 +153,7 @@ Section "Programas" SecProgramas
   ; so plainly, and what to do.
   ${If} ${FileExists} "$INSTDIR\ZOPA.INI"
     StrCpy $FinishTitle "${PRODUCT} instalado"
-    StrCpy $FinishText "O ${PRODUCT} foi instalado em $INSTDIR, ao lado do ZOPA.INI da suíte.$\r$\n$\r$\nO programa de janelas é aberto pelo Módulo Principal da suíte ou pelo menu Iniciar ($\"${PRODUCT}$\"); o siops-gerar.exe serve ao prompt de comando e às tarefas agendadas. O manual do siops-gerar e o guia de instalação estão na mesma pasta e no menu Iniciar.$\r$\n$\r$\nClique em Concluir para fechar o instalador."
+    StrCpy $FinishText "O ${PRODUCT} foi instalado em $INSTDIR, ao lado do ZOPA.INI da suíte.$\r$\n$\r$\nO programa de janelas é aberto pelo Módulo Principal da suíte ou pelo menu Iniciar ($\"${PRODUCT}$\"); o siops-gerar.exe serve ao prompt de comando e às tarefas agendadas. O manual de uso, o manual do siops-gerar e o guia de instalação estão na mesma pasta e no menu Iniciar.$\r$\n$\r$\nClique em Concluir para fechar o instalador."
   ${Else}
     StrCpy $FinishTitle "Falta o ZOPA.INI nesta pasta"
     StrCpy $FinishText "Os programas foram instalados em $INSTDIR, mas esta pasta não tem o ZOPA.INI da suíte: sem ele os programas não abrem.$\r$\n$\r$\nO que fazer: copie para $INSTDIR o ZOPA.INI da suíte, ou desinstale e instale de novo na pasta da suíte, a que contém o ZOPA.INI (em geral C:\ZOPA_8).$\r$\n$\r$\nClique em Concluir para fechar o instalador."
@@ -167,6 +168,7 @@ Section "Uninstall"
   Delete "${STARTMENU}\${PRODUCT}.lnk"
   Delete "${STARTMENU}\Desinstalar o ${PRODUCT}.lnk"
   Delete "${STARTMENU}\Manual do siops-gerar.lnk"
+  Delete "${STARTMENU}\Manual de uso.lnk"
   Delete "${STARTMENU}\Guia de instalação.lnk"
   RMDir "${STARTMENU}"
   ; The folder goes only when nothing of the suite is left in it.
