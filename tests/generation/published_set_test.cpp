@@ -35,14 +35,18 @@ QStringList targets(const Installation &inst, const QString &suffix)
     return paths;
 }
 
-// Every file in folder D and in the value-file folder, with its bytes.
+// Every file in folder D and in the value-file folder, with its bytes. The
+// exercise's database lives in folder D too; the engine rewrites its header
+// page whenever it likes (a transaction's number), so it is left out.
 QMap<QString, QByteArray> snapshot(const Installation &inst)
 {
     QMap<QString, QByteArray> files;
     for (const QString &folder : {inst.folderD(), inst.output}) {
         const QDir dir(folder);
-        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden))
-            files.insert(dir.filePath(name), fileBytes(dir.filePath(name)));
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
+            if (!name.endsWith(QLatin1String(".FDB"), Qt::CaseInsensitive))
+                files.insert(dir.filePath(name), fileBytes(dir.filePath(name)));
+        }
     }
     return files;
 }
