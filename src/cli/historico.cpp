@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 RunHistory historyOf(const CliContext &context)
@@ -18,18 +20,19 @@ QString entityText(const HistoryEntry &e)
     return e.run.entity.isEmpty() ? QStringLiteral("consolidado") : QStringLiteral("entidade ") + e.run.entity;
 }
 
-// The published entry an id names, whole; a message on err otherwise.
-std::optional<HistoryEntry> published(const RunHistory &history, const QString &id, QTextStream &err)
+// The published entry an id names among those read, whole; a message on err
+// otherwise.
+std::optional<HistoryEntry> published(const QList<HistoryEntry> &kept, const QString &id, QTextStream &err)
 {
-    const std::optional<HistoryEntry> entry = history.entry(id);
-    if (!entry)
-        err << "Geração não encontrada no histórico: " << id << "\n";
+    const auto entry = std::find_if(kept.begin(), kept.end(), [&id](const HistoryEntry &e) { return e.id == id; });
+    if (entry == kept.end())
+        err << "Geração não encontrada no histórico: " << id << " (siops-gerar historico lista as gerações guardadas).\n";
     else if (entry->failed())
         err << "A geração " << id << " não gravou arquivos (" << entry->failure << ").\n";
     else if (entry->damaged())
         err << "A geração " << id << " não está inteira no histórico: " << entry->damage() << "\n";
     else
-        return entry;
+        return *entry;
     return std::nullopt;
 }
 
@@ -92,11 +95,11 @@ int comparar(CliContext &context)
             context.err << "Nenhuma geração guardada para comparar.\n";
             return 1;
         }
-    } else if (!(newer = published(history, context.args.last(), context.err))) {
+    } else if (!(newer = published(kept, context.args.last(), context.err))) {
         return 1;
     }
     if (context.args.size() == 2) {
-        if (!(older = published(history, context.args.first(), context.err)))
+        if (!(older = published(kept, context.args.first(), context.err)))
             return 1;
         if (older->id > newer->id)
             std::swap(older, newer);

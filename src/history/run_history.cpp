@@ -167,17 +167,6 @@ QList<HistoryEntry> RunHistory::entries() const
     return list;
 }
 
-std::optional<HistoryEntry> RunHistory::entry(const QString &id) const
-{
-    if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.contains(QLatin1Char('\\')) || id.startsWith(QLatin1Char('.')))
-        return std::nullopt;
-    if (QFileInfo(entryFolder(id)).isDir())
-        return readEntry(id, true);
-    if (QFileInfo(entryFolder(id + QStringLiteral(".TXT"))).isFile())
-        return readEntry(id, false);
-    return std::nullopt;
-}
-
 std::optional<HistoryEntry> RunHistory::previousIn(const QList<HistoryEntry> &entries, const HistoryEntry &entry)
 {
     for (const HistoryEntry &e : entries)

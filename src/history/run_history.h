@@ -35,7 +35,6 @@ public:
     // Every entry, newest first, each published one with its copies checked
     // against its summary (a missing or changed copy is named, never hidden).
     QList<HistoryEntry> entries() const;
-    std::optional<HistoryEntry> entry(const QString &id) const;
     // The newest published entry older than this one of the same kind and period.
     std::optional<HistoryEntry> previous(const HistoryEntry &entry) const { return previousIn(entries(), entry); }
     // The same among entries already read (newest first), without reading them again.
