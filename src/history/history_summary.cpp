@@ -14,6 +14,12 @@ namespace {
 
 const QString Consolidated = QStringLiteral("consolidado");
 const QString Separator = QStringLiteral(" | ");
+const QString Heading = QStringLiteral("Geração de arquivos do SIOPS");
+// The second line of a summary that ends with its closing line. Earlier
+// summaries have none: a cut can only take lines off the end, so it never
+// removes this line and keeps the closing one.
+const QString FormatLine = QStringLiteral("Formato do resumo: 2");
+const QString Closing = QStringLiteral("Fim do resumo: %1 arquivo(s)");
 
 // Line breaks and separators never reach a field: a reason of several lines
 // is kept on one.
@@ -62,7 +68,8 @@ std::optional<HistoryFile> readFileLine(const QString &text)
 QByteArray summary(const HistoryEntry &e)
 {
     QStringList lines{
-        QStringLiteral("Geração de arquivos do SIOPS"),
+        Heading,
+        FormatLine,
         QStringLiteral("Data e hora: ") + dateTimeText(e.when),
         QStringLiteral("Usuário: ") + oneLine(e.author.user),
         QStringLiteral("Computador: ") + oneLine(e.author.computer),
@@ -77,6 +84,7 @@ QByteArray summary(const HistoryEntry &e)
     };
     for (const HistoryFile &f : e.files)
         lines << fileLine(f);
+    lines << Closing.arg(e.files.size());
     return encoded(lines);
 }
 
@@ -93,12 +101,25 @@ HistoryEntry readSummary(const QString &id, const QByteArray &bytes)
 {
     HistoryEntry e;
     e.id = id;
-    const QStringList lines = fromWindows1252(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    if (lines.value(0) != QStringLiteral("Geração de arquivos do SIOPS")) {
+    QStringList lines = fromWindows1252(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (lines.value(0) != Heading) {
         e.problem = QStringLiteral("resumo ilegível");
         return e;
     }
-    for (const QString &line : lines.mid(1)) {
+    // A summary of this format is whole only when it ends with its closing
+    // line and lists as many files as that line says.
+    const bool closed = lines.value(1) == FormatLine;
+    qsizetype listed = -1;
+    if (closed) {
+        static const QRegularExpression closing(QStringLiteral("^Fim do resumo: (\\d+) arquivo\\(s\\)$"));
+        if (const QRegularExpressionMatch m = closing.match(lines.constLast());
+            m.hasMatch() && bytes.endsWith("\r\n")) {
+            listed = m.captured(1).toLongLong();
+            lines.removeLast();
+        }
+    }
+    qsizetype fileLines = 0;
+    for (const QString &line : lines.mid(closed ? 2 : 1)) {
         const qsizetype colon = line.indexOf(QLatin1String(": "));
         const QString key = line.left(colon);
         const QString value = colon < 0 ? QString() : line.mid(colon + 2);
@@ -125,13 +146,18 @@ HistoryEntry readSummary(const QString &id, const QByteArray &bytes)
         else if (key == QStringLiteral("Inconsistências"))
             e.findings = value.toInt();
         else if (key == QLatin1String("Arquivo")) {
+            ++fileLines;
             if (const auto file = readFileLine(value))
                 e.files << *file;
             else
                 e.problem = QStringLiteral("linha de arquivo ilegível no resumo: ") + value;
         }
     }
-    if (!e.when.isValid() && e.problem.isEmpty())
+    if (closed && listed < 0)
+        e.problem = QStringLiteral("resumo incompleto (falta a linha final)");
+    else if (closed && listed != fileLines)
+        e.problem = QStringLiteral("resumo incompleto (lista %1 de %2 arquivo(s))").arg(fileLines).arg(listed);
+    else if (!e.when.isValid() && e.problem.isEmpty())
         e.problem = QStringLiteral("resumo sem data");
     return e;
 }

@@ -25,6 +25,15 @@ QMap<QString, QString> valueFilesByRole(const HistoryEntry &entry)
     return files;
 }
 
+// Why an entry's copy of a file cannot be trusted; empty when it can.
+QString copyProblem(const HistoryEntry &entry, const QString &name)
+{
+    for (const HistoryFile &f : entry.files)
+        if (f.name == name)
+            return f.problem;
+    return {};
+}
+
 QMap<QString, QMap<QString, qint64>> byCode(const ValueFileFigures &figures)
 {
     QMap<QString, QMap<QString, qint64>> lines;
@@ -100,11 +109,21 @@ RunComparison compareRuns(const RunHistory &history, const HistoryEntry &older, 
         const QString name = inAfter ? after.value(role) : before.value(role);
         const QByteArray oldBytes = inBefore ? history.copyOf(older, before.value(role)) : QByteArray();
         const QByteArray newBytes = inAfter ? history.copyOf(newer, after.value(role)) : QByteArray();
-        FileComparison c = compareFile(name, ValueFileFigures::read(oldBytes), ValueFileFigures::read(newBytes));
+        const ValueFileFigures was = ValueFileFigures::read(oldBytes);
+        const ValueFileFigures is = ValueFileFigures::read(newBytes);
+        FileComparison c = compareFile(name, was, is);
         c.onlyBefore = !inAfter;
         c.onlyAfter = !inBefore;
+        const QString damaged = inBefore && !copyProblem(older, before.value(role)).isEmpty()
+            ? copyProblem(older, before.value(role))
+            : inAfter ? copyProblem(newer, after.value(role)) : QString();
         if ((inBefore && oldBytes.isEmpty()) || (inAfter && newBytes.isEmpty()))
             c.problem = QStringLiteral("cópia ausente ou ilegível: arquivo não comparado");
+        else if (!damaged.isEmpty())
+            // Only bytes whose SHA-256 matches the summary are compared.
+            c.problem = damaged + QStringLiteral(": arquivo não comparado");
+        else if (const QStringList unreadable = was.unreadable + is.unreadable; !unreadable.isEmpty())
+            c.problem = QStringLiteral("valor ilegível na cópia (%1): arquivo não comparado").arg(unreadable.join(QStringLiteral("; ")));
         if (c.onlyBefore || c.onlyAfter || !c.problem.isEmpty()) {
             c.appeared.clear();
             c.disappeared.clear();

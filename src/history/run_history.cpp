@@ -93,23 +93,44 @@ HistoryEntry RunHistory::recordPublished(const RunDescription &run, const RunAut
     HistoryEntry entry = newEntry(run, author, when);
     entry.findings = findings;
 
-    // Filled under a name the listing skips, then renamed whole.
+    // Filled under a name the listing skips, then renamed whole; one that
+    // cannot be completed goes at once, so no hidden half entry stays.
     const QString filling = entryFolder(QStringLiteral(".") + entry.id);
     if (!QDir().mkpath(filling))
         throw GeneralError(QStringLiteral("Não é possível criar a pasta do histórico: %1").arg(QDir::toNativeSeparators(filling)));
-    for (const QString &path : files) {
-        bool ok = false;
-        const QByteArray bytes = readAll(path, ok);
-        if (!ok)
-            throw GeneralError(QStringLiteral("Não é possível ler o arquivo publicado: %1").arg(QDir::toNativeSeparators(path)));
-        const QString name = QFileInfo(path).fileName();
-        writeFileAtomically(QDir(filling).filePath(name), bytes);
-        entry.files << describeFile(name, bytes);
+    try {
+        for (const QString &path : files) {
+            bool ok = false;
+            const QByteArray bytes = readAll(path, ok);
+            if (!ok)
+                throw GeneralError(QStringLiteral("Não é possível ler o arquivo publicado: %1").arg(QDir::toNativeSeparators(path)));
+            const QString name = QFileInfo(path).fileName();
+            writeFileAtomically(QDir(filling).filePath(name), bytes);
+            entry.files << describeFile(name, bytes);
+        }
+        writeFileAtomically(QDir(filling).filePath(SummaryName), history_summary::summary(entry));
+        if (!QDir().rename(filling, entryFolder(entry.id)))
+            throw GeneralError(QStringLiteral("Não é possível concluir a entrada do histórico: %1").arg(QDir::toNativeSeparators(filling)));
+    } catch (...) {
+        QDir(filling).removeRecursively();
+        throw;
     }
-    writeFileAtomically(QDir(filling).filePath(SummaryName), history_summary::summary(entry));
-    if (!QDir().rename(filling, entryFolder(entry.id)))
-        throw GeneralError(QStringLiteral("Não é possível concluir a entrada do histórico: %1").arg(QDir::toNativeSeparators(filling)));
     return entry;
+}
+
+QStringList RunHistory::unfinished() const
+{
+    QStringList names;
+    for (const QFileInfo &info : QDir(m_root).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+        if (info.fileName().startsWith(QLatin1Char('.')))
+            names << info.fileName();
+    return names;
+}
+
+void RunHistory::removeUnfinished() const
+{
+    for (const QString &name : unfinished())
+        QDir(entryFolder(name)).removeRecursively();
 }
 
 HistoryEntry RunHistory::recordFailure(const RunDescription &run, const RunAuthor &author, const QString &reason,

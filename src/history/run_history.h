@@ -14,7 +14,9 @@
 //
 // An entry's folder is filled under a hidden name and renamed to its id only
 // when the summary is written, so a killed run leaves no entry; every file
-// goes through the atomic writer.
+// goes through the atomic writer. A hidden folder is never an entry: one that
+// cannot be completed is removed at once, and one a killed run left is
+// removed by the next run (while it holds the installation).
 class RunHistory {
 public:
     explicit RunHistory(const QString &folderD);
@@ -28,6 +30,10 @@ public:
     // (FileWriteError, GeneralError) when the entry cannot be written.
     HistoryEntry recordPublished(const RunDescription &run, const RunAuthor &author, const QStringList &files,
                                  int findings, const QDateTime &when);
+    // The hidden folders of entries being filled or left by a killed run.
+    QStringList unfinished() const;
+    // Removes them: only while the installation is held, so none is being filled.
+    void removeUnfinished() const;
     // Keeps the one-line entry of a refused or failed run.
     HistoryEntry recordFailure(const RunDescription &run, const RunAuthor &author, const QString &reason,
                                const QDateTime &when);

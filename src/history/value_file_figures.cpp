@@ -23,7 +23,9 @@ qint64 cents(QString text)
 
 ValueFileFigures ValueFileFigures::read(const QByteArray &bytes)
 {
-    static const QRegularExpression amount(QStringLiteral("(V\\d+):\\[>(-?[0-9.]+,[0-9]{1,2})<\\]"));
+    static const QRegularExpression field(QStringLiteral("(V\\d+):\\[>(.*?)<\\]"));
+    // "1.234,56", "1234,5", "-0,05": anything else would be read as a wrong amount.
+    static const QRegularExpression amount(QStringLiteral("^-?(?:\\d{1,3}(?:\\.\\d{3})+|\\d+),\\d{1,2}$"));
     ValueFileFigures figures;
     QHash<QString, int> seen;
     const QString text = fromWindows1252(bytes);
@@ -36,8 +38,14 @@ ValueFileFigures ValueFileFigures::read(const QByteArray &bytes)
         figure.code = fields.value(1);
         if (const int repeat = ++seen[figure.code]; repeat > 1)
             figure.code += QStringLiteral(" (%1)").arg(repeat);
-        for (auto it = amount.globalMatch(line); it.hasNext();) {
+        for (auto it = field.globalMatch(line); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
+            if (!amount.match(m.captured(2)).hasMatch()) {
+                if (!m.captured(2).isEmpty())
+                    figures.unreadable << figure.code + QLatin1Char(' ') + m.captured(1) + QStringLiteral(": ")
+                            + m.captured(2);
+                continue;
+            }
             const qint64 value = cents(m.captured(2));
             figure.values.insert(m.captured(1), value);
             figures.total += value;

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 // What a value file of the SIOPS collector holds, read back from its bytes:
 // the amounts of each line by code and value column (V0, V1, ...), in cents,
@@ -15,6 +16,7 @@ struct ValueFileFigures {
     };
     QList<Line> lines;                     // in file order
     qint64 total = 0;                      // every amount of every line
+    QStringList unreadable;                // amounts that are no amount ("1,555", "1.5"): never guessed
 
     int lineCount() const { return int(lines.size()); }
     // Reads the Windows-1252 text with CR LF line ends that the run writes.
