@@ -6,6 +6,7 @@
 #include "db/open_failure.h"
 #include "generation/run/publish_journal.h"
 #include "generation/run/run_lock.h"
+#include "history/run_history.h"
 
 #include <QFileInfo>
 
@@ -140,6 +141,11 @@ int diagnostico(CliContext &context)
         const PublishRecovery recovery = recoverAtStart(d, RunLock::currentUser());
         if (recovery.happened())
             out << "Atenção: " << recovery.text(d) << "\n";
+        // Never an entry, and removed by the next run: named so that none goes unseen.
+        const RunHistory history(d);
+        for (const QString &name : history.unfinished())
+            out << "Histórico: entrada incompleta " << QDir::toNativeSeparators(history.entryFolder(name))
+                << " (de uma geração interrompida, ou de uma que grava agora; a próxima geração a remove)\n";
     }
     return currentOk && cataloguesOk ? 0 : 1;
 }

@@ -162,7 +162,8 @@ GenerationParams resolveParameters(const GenerationOptions &o, Tdm &dm, const QS
     return p;
 }
 
-int runGeneration(CliContext &context, TerminalRunUser &user, const std::function<RunOutcome(Tdm &dm)> &body)
+int runGeneration(CliContext &context, TerminalRunUser &user, const std::function<RunOutcome(Tdm &dm)> &body,
+                  const std::function<QString(const QString &reason)> &keepStartFailure)
 {
     try {
         Tdm dm(context.config);
@@ -186,6 +187,13 @@ int runGeneration(CliContext &context, TerminalRunUser &user, const std::functio
     } catch (const FatalStartupError &e) {
         user.listFiles();
         user.listFindings(false);
+        // A run stopped before it began keeps its history line like any other.
+        const QString reason = e.busy() ? e.busyText()
+            : e.cause().isEmpty()        ? e.text()
+                                         : e.text() + QStringLiteral(" (") + e.cause() + QLatin1Char(')');
+        if (keepStartFailure)
+            if (const QString lost = keepStartFailure(reason); !lost.isEmpty())
+                context.err << "O registro desta geração no histórico não pôde ser gravado: " << lost << '\n';
         // Another program holds a local installation's database: busy, so a
         // scheduler may try again later.
         if (e.busy()) {
@@ -235,7 +243,33 @@ int generationCommand(CliContext &context, bool withBimester, const char *usage,
     const bool progress = context.err.string() == nullptr && isatty(STDERR_FILENO);
     TerminalRunUser user(context.out, context.err, progress);
     user.setVerifyOnly(o.verificar);
-    return runGeneration(context, user, [&](Tdm &dm) {
-        return run(dm, o, user, context.config.RetornaPasta(QStringLiteral("D")) + QStringLiteral("SIOPSZOPA.INI"));
-    });
+    const auto keepStartFailure = [&](const QString &reason) -> QString {
+        if (o.verificar)
+            return {};   // a verification keeps no history
+        QString folderD;
+        try {
+            folderD = context.config.RetornaPasta(QStringLiteral("D"));
+        } catch (const std::exception &) {
+            return {};   // no folder D, no history: the message already says why
+        }
+        // What the run was asked, from the options and the parameter file, as the run would take it.
+        const IniFile ini(folderD + QStringLiteral("SIOPSZOPA.INI"));
+        const QString section = QStringLiteral("SIOPS");
+        const QString folder = o.saida ? absoluteFolder(*o.saida) : ini.readString(section, QStringLiteral("CAMINHO"));
+        RunHistoryKeeper keeper;
+        keeper.describe({withBimester ? QStringLiteral("bimestral") : QStringLiteral("anual"),
+                         withBimester ? o.bimester.period() : context.config.value(QStringLiteral("Ano")).trimmed(),
+                         o.municipio.value_or(ini.readString(section, QStringLiteral("IBGE"))),
+                         o.entidade.value_or(ini.readString(section, QStringLiteral("EMPRESA"))).trimmed(),
+                         o.versao.value_or(ini.readString(section, withBimester ? QStringLiteral("VERSAO")
+                                                                                : QStringLiteral("VERSAO_ANUAL"))),
+                         folder.isEmpty() ? QString() : QFileInfo(folder).absoluteFilePath()});
+        return keeper.stopped(folderD, reason);
+    };
+    return runGeneration(
+        context, user,
+        [&](Tdm &dm) {
+            return run(dm, o, user, context.config.RetornaPasta(QStringLiteral("D")) + QStringLiteral("SIOPSZOPA.INI"));
+        },
+        keepStartFailure);
 }

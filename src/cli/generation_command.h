@@ -40,10 +40,13 @@ GenerationParams resolveParameters(const GenerationOptions &o, Tdm &dm, const QS
 // Runs body with the data module open and turns its outcome or error into
 // the exit status: 0 success, 1 a check refused the run or a catalogue is
 // missing, 3 any other error (its translated message on the error stream),
-// 4 the following exercise's database is missing. The files written are
-// listed in every case.
-int runGeneration(CliContext &context, TerminalRunUser &user,
-                  const std::function<RunOutcome(Tdm &dm)> &body);
+// 4 the following exercise's database is missing, 5 another live run or
+// program holds the installation. The files written are listed in every case.
+// A run that cannot start (the data module does not open) is given to
+// keepStartFailure with its reason, for its history line; what it returns (why
+// the line is lost) is said on the error stream.
+int runGeneration(CliContext &context, TerminalRunUser &user, const std::function<RunOutcome(Tdm &dm)> &body,
+                  const std::function<QString(const QString &reason)> &keepStartFailure = {});
 
 // A whole generation command: parses the options (--help prints usage and
 // returns 0, a wrong option prints the problem and the usage and returns 2),

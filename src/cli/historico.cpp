@@ -86,15 +86,15 @@ int comparar(CliContext &context)
     std::optional<HistoryEntry> newer;
     std::optional<HistoryEntry> older;
     if (context.args.isEmpty()) {
-        for (const HistoryEntry &e : kept)
-            if (!e.failed() && !e.damaged()) {
-                newer = e;
-                break;
-            }
-        if (!newer) {
+        const auto newest =
+            std::find_if(kept.begin(), kept.end(), [](const HistoryEntry &e) { return !e.failed(); });
+        if (newest == kept.end()) {
             context.err << "Nenhuma geração guardada para comparar.\n";
             return 1;
         }
+        // The newest run is the one asked for: one that is not whole is refused, never passed over.
+        if (!(newer = published(kept, newest->id, context.err)))
+            return 1;
     } else if (!(newer = published(kept, context.args.last(), context.err))) {
         return 1;
     }

@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -101,4 +102,24 @@ TEST(Historico, KeepsEveryRunAndComparesTwoOfThem)
     EXPECT_EQ(1, runCommand(&comparar, root, {entries[2].id}).status);   // nothing before the first
     EXPECT_EQ(2, runCommand(&comparar, root, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}).status);
     EXPECT_EQ(2, runCommand(&historico, root, {QStringLiteral("--todos")}).status);
+
+    // The newest summary cut at a line end, its last two files gone: marked,
+    // and refused for comparison, never read as a run of seven files.
+    const QString summary = history.entryFolder(latest.id) + QStringLiteral("/RESUMO.TXT");
+    QByteArray cut = bytes(summary);
+    cut.truncate(cut.lastIndexOf("Arquivo: "));
+    cut.truncate(cut.lastIndexOf("Arquivo: "));
+    {
+        QFile f(summary);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(cut);
+    }
+    const Outcome marked = runCommand(&historico, root, {});
+    EXPECT_TRUE(marked.out.contains(QStringLiteral("7 arquivo(s)  [COM PROBLEMAS: resumo incompleto"))) << qPrintable(marked.out);
+    for (const QStringList &args : {QStringList{}, QStringList{latest.id}, QStringList{entries[2].id, latest.id}}) {
+        const Outcome refused = runCommand(&comparar, root, args);
+        EXPECT_EQ(1, refused.status) << qPrintable(args.join(QLatin1Char(' '))) << qPrintable(refused.out);
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("A geração %1 não está inteira no histórico: resumo incompleto").arg(latest.id)))
+            << qPrintable(refused.err);
+    }
 }

@@ -12,6 +12,7 @@
 #include "db/data_module.h"
 #include "killed_publish.h"
 #include "generation/run/run_lock.h"
+#include "history/run_history.h"
 
 #include <QProcess>
 
@@ -89,6 +90,28 @@ bool holdDatabase(Scene &s)
     };
     return true;
 }
+
+QString historyFolder(const Scene &s)
+{
+    return InstallationConfig(s.root).RetornaPasta(QStringLiteral("D")) + QStringLiteral("HISTORICO");
+}
+
+// HISTORICO cannot be written (a file stands where it goes) until the case ends.
+void blockHistory(Scene &s)
+{
+    const QString history = historyFolder(s);
+    QDir().rename(history, history + QStringLiteral("-guardado"));
+    writeBytes(history, "não é uma pasta");
+    s.restore = [history, before = s.restore] {
+        if (before)
+            before();
+        QFile::remove(history);
+        QDir().rename(history + QStringLiteral("-guardado"), history);
+    };
+}
+
+const QString kUnfinishedEntry = QStringLiteral(".20170101-000000-000");
+const QString kLineLost = QStringLiteral("O registro desta geração no histórico não pôde ser gravado: ");
 
 const Case kCases[] = {
     {"BlankOutputFolderIsRefusedBeforeAnythingIsWritten", "bimestral",
@@ -198,8 +221,64 @@ const Case kCases[] = {
          return holdDatabase(s) ? runArgs(s) : QStringList();
      },
      5, {QStringLiteral("ZOPA2017.FDB\" está aberta em outro programa (isql-fb (processo ")}, {},
-     {QStringLiteral("não encontrada"), kSuccess},
-     [](const Scene &s) { EXPECT_EQ(QDir(s.output).entryList(QDir::Files | QDir::Hidden), QStringList()); }},
+     {QStringLiteral("não encontrada"), kSuccess, kLineLost},
+     [](const Scene &s) {
+         EXPECT_EQ(QDir(s.output).entryList(QDir::Files | QDir::Hidden), QStringList());
+         // Refused like any other run: its line is kept.
+         const QList<HistoryEntry> kept = RunHistory(InstallationConfig(s.root).RetornaPasta(QStringLiteral("D"))).entries();
+         ASSERT_FALSE(kept.isEmpty());
+         EXPECT_TRUE(kept.first().failure.contains(QStringLiteral("está aberta em outro programa")))
+             << qPrintable(kept.first().failure);
+         EXPECT_EQ(QStringLiteral("2º bimestre"), kept.first().run.period);
+         EXPECT_EQ(QStringLiteral("431234"), kept.first().run.municipality);
+     }},
+    {"BusyRunWhoseHistoryLineIsLostSaysSo", "bimestral",
+     [](Scene &s) {
+         if (!holdDatabase(s))
+             return QStringList();
+         blockHistory(s);
+         return runArgs(s);
+     },
+     5, {kLineLost, QStringLiteral("está aberta em outro programa")}, {}, {}, {}},
+    {"RefusalWhoseHistoryLineIsLostSaysSo", "bimestral",
+     [](Scene &s) {
+         blockHistory(s);
+         QStringList args = runArgs(s);
+         args[3] = QStringLiteral("abc");
+         return args;
+     },
+     1, {QStringLiteral("Código do Município inválido: \"abc\".")}, {kLineLost}, {kSuccess}, {}},
+    {"HistoryOnAFullDiskLeavesNoHiddenEntry", "bimestral",
+     [](Scene &s) {
+         // Room for a few copies, not for the whole entry.
+         s.disk = std::make_unique<SmallTmpfs>(historyFolder(s), 16);
+         if (!s.disk->mounted()) {
+             s.skip = s.disk->why();
+             return QStringList();
+         }
+         return runArgs(s);
+     },
+     0, {kSuccess}, {QStringLiteral("O histórico desta geração não pôde ser gravado: ")}, {},
+     [](const Scene &s) {
+         EXPECT_EQ(QDir(historyFolder(s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                   QStringList());
+     }},
+    {"DiagnosticoNamesAnUnfinishedHistoryEntry", "diagnostico",
+     [](Scene &s) {
+         QDir().mkpath(historyFolder(s) + QLatin1Char('/') + kUnfinishedEntry);
+         return QStringList();
+     },
+     0, {}, {QStringLiteral("Histórico: entrada incompleta "), kUnfinishedEntry + QStringLiteral(" (de uma geração interrompida")},
+     {}, [](const Scene &s) { EXPECT_TRUE(QFileInfo::exists(historyFolder(s) + QLatin1Char('/') + kUnfinishedEntry)); }},
+    {"NextRunRemovesTheHiddenEntryAKilledRunLeft", "bimestral",
+     [](Scene &s) {
+         QDir().mkpath(historyFolder(s) + QLatin1Char('/') + kUnfinishedEntry);
+         writeBytes(historyFolder(s) + QLatin1Char('/') + kUnfinishedEntry + QStringLiteral("/RESUMO.TXT"), "Gera");
+         return runArgs(s);
+     },
+     0, {kSuccess}, {}, {}, [](const Scene &s) {
+         EXPECT_FALSE(QFileInfo::exists(historyFolder(s) + QLatin1Char('/') + kUnfinishedEntry));
+     }},
     {"DiagnosticoSaysATruncatedDatabaseIsDamaged", "diagnostico",
      [](Scene &s) {
          const QString data = s.scratch.filePath(QStringLiteral("dados/"));

@@ -16,23 +16,46 @@ RunAuthor RunHistoryKeeper::author() const
             VersaoPrograma()};
 }
 
+namespace {
+
+// What an error thrown while the history was written says.
+QString failureText()
+{
+    try {
+        throw;
+    } catch (const AppError &e) {
+        return e.text();
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("erro desconhecido");
+    }
+}
+
+} // namespace
+
 QString RunHistoryKeeper::published(const QString &folderD, const QStringList &files, int findings) const
 {
     try {
         RunHistory(folderD).recordPublished(m_run, author(), files, findings, QDateTime::currentDateTime());
         return {};
-    } catch (const AppError &e) {
-        return e.text();
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return failureText();
     }
 }
 
-void RunHistoryKeeper::stopped(const QString &folderD, const QString &reason) const
+QString RunHistoryKeeper::stopped(const QString &folderD, const QString &reason) const
 {
     try {
         RunHistory(folderD).recordFailure(m_run, author(), reason, QDateTime::currentDateTime());
+        return {};
     } catch (...) {
-        // A refused run already said why; its history line is not worth a second message.
+        return failureText();
     }
+}
+
+void RunHistoryKeeper::clearUnfinished(const QString &folderD)
+{
+    // What cannot be removed now is tried again by the next run; diagnostico names it.
+    RunHistory(folderD).removeUnfinished();
 }

@@ -17,8 +17,12 @@ public:
 
     // The run published these files; empty, or why its entry could not be kept.
     QString published(const QString &folderD, const QStringList &files, int findings) const;
-    // The run was refused or failed for this reason.
-    void stopped(const QString &folderD, const QString &reason) const;
+    // The run was refused or failed for this reason; empty, or why its line
+    // could not be kept.
+    QString stopped(const QString &folderD, const QString &reason) const;
+    // Removes the hidden entries a killed run left; called while the
+    // installation is held, so no other run is filling one.
+    static void clearUnfinished(const QString &folderD);
 
 private:
     RunAuthor author() const;

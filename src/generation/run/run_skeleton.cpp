@@ -168,6 +168,8 @@ RunOutcome RunSkeleton::run(const std::function<RunOutcome()> &body, const QStri
                     return m_lockFailed ? RunOutcome::ValueFileFailed : RunOutcome::Busy;
                 }
             }
+            // Held now: no other run is filling a history entry.
+            RunHistoryKeeper::clearUnfinished(folder);
             m_files = std::make_unique<RunFiles>(folder);
         }
         outcome = body();
@@ -247,7 +249,11 @@ void RunSkeleton::keepStopped(RunOutcome outcome, const QString &reason)
 {
     if (m_verifyOnly || m_published || outcome == RunOutcome::Success)
         return;
-    m_history.stopped(folderD(), reason);
+    // A lost line is said, as a published run's lost entry is.
+    if (const QString lost = m_history.stopped(folderD(), reason); !lost.isEmpty())
+        m_user.reportFinding(QStringLiteral("O registro desta geração no histórico não pôde ser gravado: ") + lost,
+                             QStringLiteral("Só a linha desta geração no histórico (pasta HISTORICO) falta; por que ela "
+                                            "parou, a mensagem diz. Confira a pasta e o espaço em disco."));
 }
 
 void RunSkeleton::abandonFiles()

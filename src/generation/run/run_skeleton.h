@@ -197,7 +197,8 @@ private:
     // entries already completed say that their files were not replaced.
     void abandonFiles();
     QString notReplacedText() const;
-    // A run that did not publish keeps its history line (never throws).
+    // A run that did not publish keeps its history line, or reports as a
+    // finding that the line is lost.
     void keepStopped(RunOutcome outcome, const QString &reason);
     // Compares the file's statement rows with the import table after the
     // merge and reports what did not reach it; returns the findings' count.
