@@ -153,10 +153,9 @@ HistoryEntry readSummary(const QString &id, const QByteArray &bytes)
                 e.problem = QStringLiteral("linha de arquivo ilegível no resumo: ") + value;
         }
     }
-    if (closed && listed < 0)
-        e.problem = QStringLiteral("resumo incompleto (falta a linha final)");
-    else if (closed && listed != fileLines)
-        e.problem = QStringLiteral("resumo incompleto (lista %1 de %2 arquivo(s))").arg(fileLines).arg(listed);
+    if (closed && listed != fileLines)
+        e.problem = listed < 0 ? QStringLiteral("resumo incompleto (falta a linha final)")
+                               : QStringLiteral("resumo incompleto (lista %1 de %2 arquivo(s))").arg(fileLines).arg(listed);
     else if (!e.when.isValid() && e.problem.isEmpty())
         e.problem = QStringLiteral("resumo sem data");
     return e;
