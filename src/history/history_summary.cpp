@@ -57,8 +57,11 @@ std::optional<HistoryFile> readFileLine(const QString &text)
     f.sha256 = m.captured(3);
     if (m.hasCaptured(4)) {
         f.lines = m.captured(4).toInt();
-        // The summary's own format, read back exactly.
-        f.total = ValueFileFigures::read(QByteArrayLiteral("0A;X;V0:[>") + m.captured(5).toLatin1() + "<];").total;
+        // The summary's own format, read back exactly; a total that is no amount is no total.
+        const ValueFileFigures total = ValueFileFigures::read(QByteArrayLiteral("0A;X;V0:[>") + m.captured(5).toLatin1() + "<];");
+        if (!total.unreadable.isEmpty())
+            return std::nullopt;
+        f.total = total.total;
     }
     return f;
 }

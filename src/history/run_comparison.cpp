@@ -114,9 +114,9 @@ RunComparison compareRuns(const RunHistory &history, const HistoryEntry &older, 
         FileComparison c = compareFile(name, was, is);
         c.onlyBefore = !inAfter;
         c.onlyAfter = !inBefore;
-        const QString damaged = inBefore && !copyProblem(older, before.value(role)).isEmpty()
-            ? copyProblem(older, before.value(role))
-            : inAfter ? copyProblem(newer, after.value(role)) : QString();
+        QString damaged = inBefore ? copyProblem(older, before.value(role)) : QString();
+        if (damaged.isEmpty() && inAfter)
+            damaged = copyProblem(newer, after.value(role));
         if ((inBefore && oldBytes.isEmpty()) || (inAfter && newBytes.isEmpty()))
             c.problem = QStringLiteral("cópia ausente ou ilegível: arquivo não comparado");
         else if (!damaged.isEmpty())

@@ -345,6 +345,12 @@ const Guard Guards[] = {
          ASSERT_EQ(1, c.files.size());
          EXPECT_TRUE(c.files[0].problem.startsWith(QStringLiteral("valor ilegível na cópia"))) << qPrintable(c.files[0].problem);
          EXPECT_FALSE(c.unchanged());
+         // Nor is a summary's total that is no amount read as one.
+         QByteArray summary = read(s.summaryPath(good));
+         summary.replace("total 1.003.520,00", "total 1.0035.20,00");
+         write(s.summaryPath(good), summary);
+         EXPECT_TRUE(s.reread(good).damage().startsWith(QStringLiteral("linha de arquivo ilegível no resumo: ")))
+             << qPrintable(s.reread(good).damage());
      }},
     {"an entry that cannot be completed is removed at once",
      [](Scratch &s) {
