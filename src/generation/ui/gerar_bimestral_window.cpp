@@ -4,7 +4,7 @@
 #include "widget_run_user.h"
 #include "app/imprime_relatorio.h"
 #include "app/paged_report.h"
-#include "generation/run/bimester.h"
+#include "db/bimester.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
