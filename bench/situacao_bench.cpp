@@ -21,7 +21,9 @@
 namespace {
 
 constexpr int kEntries = 300;
-constexpr int kCodes = 180;     // lines of a value file: one per catalogue code
+// Entries the size of the demo's sixth-bimester generation (about 23 KB:
+// three value files and six import tables).
+constexpr int kCodes = 60;      // lines of a value file
 constexpr int kRuns = 9;
 
 QString write(const QString &path, const QByteArray &bytes)
@@ -76,7 +78,6 @@ int main()
     // published entry with three value files and three import tables.
     RunHistory history(folderD);
     const RunAuthor author{QStringLiteral("ana"), QStringLiteral("PREFEITURA-01"), QStringLiteral("8.17.1.0")};
-    QDateTime when(QDate(2013, 1, 2), QTime(8, 0));
     for (int i = 0; i < kEntries; ++i) {
         const int period = i % 7;       // 0..5 bimesters, 6 annual
         RunDescription run{QStringLiteral("bimestral"), QString(), QStringLiteral("431234"), QString(),
@@ -91,7 +92,7 @@ int main()
             run.period = run.bimester.period();
             run.runKind = RunKind::Bimonthly;
         }
-        when = when.addSecs(6 * 3600);
+        const QDateTime when(QDate(run.year, 1, 10).addDays(i % 60 * 6), QTime(8 + i % 10, i % 60));
         if (i % 25 == 24) {
             history.recordFailure(run, author, QStringLiteral("Informe o Código do Município"), when);
             continue;
@@ -100,8 +101,9 @@ int main()
         for (const char *role : {"Receita", "Despesa", "SubFunc"}) {
             files << write(out + QStringLiteral("EXP_17_M431234_1702130_%1.IMPT").arg(QLatin1String(role)),
                            valueFile(i));
-            files << write(folderD + QStringLiteral("IMPORTAR_%1_SIOPS_BIM.XML").arg(QLatin1String(role)),
-                           "<DATAPACKET Version=\"2.0\">" + valueFile(i + 1).left(3000) + "</DATAPACKET>");
+            for (const char *table : {"BIM", "ANO"})
+                files << write(folderD + QStringLiteral("IMPORTAR_%1_SIOPS_%2.XML").arg(QLatin1String(role), QLatin1String(table)),
+                               "<DATAPACKET Version=\"2.0\">" + valueFile(i + 1).left(600) + "</DATAPACKET>");
         }
         history.recordPublished(run, author, files, i % 4, when);
     }
