@@ -109,7 +109,7 @@ QDateTime at(const char *text)
 // A hand-made history of 2017: the sixth bimester generated twice with a
 // change between, the first once and then damaged, the second only in a
 // summary of the earlier format (texts, no values), a refused run, and runs
-// of other years that stay out of the table.
+// of 2016 that stay out of the table.
 TEST(YearTable, EachPeriodsLastRunHowManyWhatChangedAndItsDeadline)
 {
     QTemporaryDir dir;
@@ -127,6 +127,8 @@ TEST(YearTable, EachPeriodsLastRunHowManyWhatChangedAndItsDeadline)
                                        "10/03/2017 08:00", 0);
     write(history.entryFolder(first.id) + QLatin1Char('/') + Revenue, "mudado depois");
     publish(annual(2016), "0A;1.1.12.02.00.00;V0:[>1,00<];#R01;\r\n", "10/02/2017 08:00", 0);
+    // The same bimester a year before: never the run the 2017 one is compared with.
+    publish(bimonthly(2, 2016), "0A;1.1.12.02.00.00;V0:[>7,00<];#R01;\r\n", "20/05/2016 10:00", 0);
     history.recordFailure(bimonthly(4, 2017), Ana, QStringLiteral("Código do Município inválido"),
                           at("01/09/2017 08:00"));
     // The earlier format: kind and period only as text.
@@ -141,7 +143,7 @@ TEST(YearTable, EachPeriodsLastRunHowManyWhatChangedAndItsDeadline)
     write(history.entryFolder(QStringLiteral("20170601-140000-000")) + QStringLiteral("/RESUMO.TXT"), "lixo");
 
     const QList<HistoryEntry> entries = history.entries();
-    ASSERT_EQ(7, entries.size());
+    ASSERT_EQ(8, entries.size());
     const YearTable table = yearTable(history, entries, 2017, Deadlines(2017));
     ASSERT_EQ(7, table.rows.size());
     const QDate today = date("15/05/2017");
@@ -184,6 +186,7 @@ TEST(YearTable, EachPeriodsLastRunHowManyWhatChangedAndItsDeadline)
     // The annual run of 2016 is that year's.
     const YearTable before = yearTable(history, entries, 2016, Deadlines(2016));
     EXPECT_EQ(1, before.rows[6].generations);
+    EXPECT_EQ(1, before.rows[1].generations);
     EXPECT_FALSE(before.rows[5].last);
 }
 
@@ -192,13 +195,13 @@ TEST(YearTable, TheSummaryKeepsKindBimesterAndYearAsValues)
 {
     HistoryEntry e;
     e.when = at("20/05/2017 14:00");
-    e.run = bimonthly(3, 2017);
+    e.run = bimonthly(3, 2018);
     const QByteArray text = history_summary::summary(e);
     EXPECT_TRUE(text.contains("\r\nBimestre: 3\r\n")) << text.constData();
     const HistoryEntry back = history_summary::readSummary(QStringLiteral("x"), text);
     EXPECT_EQ(RunKind::Bimonthly, back.run.runKind);
     EXPECT_EQ(Bimester::fromNumber(3), back.run.bimester);
-    EXPECT_EQ(2017, back.run.year);
+    EXPECT_EQ(2018, back.run.year);
 
     e.run = annual(2016);
     const HistoryEntry year = history_summary::readSummary(QStringLiteral("y"), history_summary::summary(e));

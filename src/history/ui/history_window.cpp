@@ -16,7 +16,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -120,11 +119,7 @@ void HistoryWindow::reload()
         lstHistorico->setCurrentItem(lstHistorico->topLevelItem(0));
     const YearTable table = yearTable(m_history, m_entries, m_exercise,
                                       Deadlines::read(m_folderD + QStringLiteral("SIOPSZOPA.INI"), m_exercise));
-    {
-        // Filling the table chooses no period: the newest run stays chosen.
-        const QSignalBlocker quiet(lstExercicio);
-        lstExercicio->showTable(table, QDate::currentDate());
-    }
+    lstExercicio->showTable(table, QDate::currentDate());
     QStringList notes = table.problems;
     if (!table.unplaced.isEmpty())
         notes << QStringLiteral("Gerações ilegíveis, fora da tabela: ") + table.unplaced.join(QLatin1String("; "));
