@@ -2,7 +2,7 @@
 
 #include "cli_command.h"
 
-#include "generation/run/bimester.h"
+#include "db/bimester.h"
 #include "generation/run/run_skeleton.h"
 
 #include <functional>

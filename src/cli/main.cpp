@@ -11,6 +11,7 @@
 #include "console.h"
 #include "diagnostico.h"
 #include "historico.h"
+#include "situacao.h"
 
 #include "config/installation_config.h"
 #include "config/installation_folder.h"
@@ -35,6 +36,7 @@ const CommandEntry kCommands[] = {
     {"anual", anual},
     {"historico", historico},
     {"comparar", comparar},
+    {"situacao", situacao},
 };
 
 // The usage on the given stream; exit status 2 on the error stream (a usage
@@ -50,6 +52,7 @@ int usage(QTextStream &stream, int status = 2)
               "  siops-gerar anual --help       opções da geração anual\n"
               "  siops-gerar historico          as gerações guardadas na pasta HISTORICO\n"
               "  siops-gerar comparar [ID [ID]] o que mudou entre duas gerações do mesmo período\n"
+              "  siops-gerar situacao [--ano AAAA]  o exercício: última geração e prazo de cada bimestre\n"
               "sem --instalacao: a pasta da variável ZOPA_INSTALACAO, senão a pasta do programa\n";
 #ifdef Q_OS_WIN
     // No man on Windows: the installer puts the manual beside the program.

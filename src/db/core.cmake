@@ -5,6 +5,7 @@ add_library(siops_dbcore STATIC
   data_packet.cpp
   xml_scanner.cpp
   shared_ops.cpp
+  bimester.cpp
 )
 target_include_directories(siops_dbcore PUBLIC ${PROJECT_SOURCE_DIR}/src PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(siops_dbcore PUBLIC Qt6::Core siops_files siops_errors)

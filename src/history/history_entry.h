@@ -1,8 +1,12 @@
 #pragma once
 
+#include "db/bimester.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
+
+enum class RunKind { Unknown, Bimonthly, Annual };
 
 // What a run was asked to do, as its history entry keeps it.
 struct RunDescription {
@@ -12,6 +16,10 @@ struct RunDescription {
     QString entity;         // empty: the consolidated run
     QString version;        // the SIOPS collector's version
     QString outputFolder;   // the value files' folder, absolute
+    // Kind and period as values, so nothing parses the texts above back.
+    RunKind runKind = RunKind::Unknown;
+    Bimester bimester{};    // a bimonthly run's; none chosen for an annual run
+    int year = 0;           // the exercise; 0 when the entry does not say
 };
 
 // Who ran it, where, with which program.
@@ -48,5 +56,8 @@ struct HistoryEntry {
     bool damaged() const;
     QString damage() const;
     // Kind and period: only runs of the same one are compared.
-    QString periodKey() const { return run.kind + QLatin1Char('|') + run.period; }
+    QString periodKey() const
+    {
+        return QStringLiteral("%1|%2|%3").arg(int(run.runKind)).arg(run.bimester.number()).arg(run.year);
+    }
 };

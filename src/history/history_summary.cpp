@@ -66,6 +66,32 @@ std::optional<HistoryFile> readFileLine(const QString &text)
     return f;
 }
 
+// The kind and period as values. Summaries of the earlier format, and the
+// lines of refused runs, say them only as text ("bimestral" and "6º bimestre",
+// "anual" and "2017"): read from it here and nowhere else.
+void periodValues(RunDescription &run, bool published)
+{
+    if (run.kind == QLatin1String("bimestral"))
+        run.runKind = RunKind::Bimonthly;
+    else if (run.kind == QLatin1String("anual"))
+        run.runKind = RunKind::Annual;
+    if (run.runKind == RunKind::Bimonthly && !run.bimester.isChosen()) {
+        static const QRegularExpression pattern(QStringLiteral("^([1-6])º bimestre$"));
+        const QRegularExpressionMatch m = pattern.match(run.period);
+        if (m.hasMatch())
+            run.bimester = Bimester::fromNumber(m.captured(1).toInt());
+        // The bimonthly run publishes the 2017 exercise's files and refuses
+        // every other exercise, so an older summary's set is of 2017.
+        if (published && run.year == 0)
+            run.year = 2017;
+    }
+    if (run.runKind == RunKind::Annual && run.year == 0) {
+        static const QRegularExpression year(QStringLiteral("^\\d{4}$"));
+        if (year.match(run.period).hasMatch())
+            run.year = run.period.toInt();
+    }
+}
+
 } // namespace
 
 QByteArray summary(const HistoryEntry &e)
@@ -85,6 +111,10 @@ QByteArray summary(const HistoryEntry &e)
         QStringLiteral("Pasta dos arquivos: ") + oneLine(e.run.outputFolder),
         QStringLiteral("Inconsistências: %1").arg(e.findings),
     };
+    if (e.run.bimester.isChosen())
+        lines << QStringLiteral("Bimestre: %1").arg(e.run.bimester.number());
+    if (e.run.year > 0)
+        lines << QStringLiteral("Exercício: %1").arg(e.run.year);
     for (const HistoryFile &f : e.files)
         lines << fileLine(f);
     lines << Closing.arg(e.files.size());
@@ -148,6 +178,10 @@ HistoryEntry readSummary(const QString &id, const QByteArray &bytes)
             e.run.outputFolder = value;
         else if (key == QStringLiteral("Inconsistências"))
             e.findings = value.toInt();
+        else if (key == QLatin1String("Bimestre"))
+            e.run.bimester = Bimester::fromNumber(value.toInt());
+        else if (key == QStringLiteral("Exercício"))
+            e.run.year = value.toInt();
         else if (key == QLatin1String("Arquivo")) {
             ++fileLines;
             if (const auto file = readFileLine(value))
@@ -161,6 +195,7 @@ HistoryEntry readSummary(const QString &id, const QByteArray &bytes)
                                : QStringLiteral("resumo incompleto (lista %1 de %2 arquivo(s))").arg(fileLines).arg(listed);
     else if (!e.when.isValid() && e.problem.isEmpty())
         e.problem = QStringLiteral("resumo sem data");
+    periodValues(e.run, true);
     return e;
 }
 
@@ -178,6 +213,7 @@ HistoryEntry readFailureLine(const QString &id, const QByteArray &bytes)
     e.author = {fields[1], fields[2], fields[3]};
     e.run = {fields[4], fields[5], fields[6], fields[7], fields[8], QString()};
     e.failure = fields.mid(9).join(Separator).mid(8);
+    periodValues(e.run, false);
     return e;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/bimestral.h"
 #include "cli/historico.h"
+#include "cli/situacao.h"
 
 #include "command_outcome.h"
 
@@ -75,6 +76,10 @@ TEST(Historico, KeepsEveryRunAndComparesTwoOfThem)
     }
     EXPECT_EQ(QStringLiteral("6º bimestre"), latest.run.period);
     EXPECT_EQ(QStringLiteral("431234"), latest.run.municipality);
+    // The bimester and the exercise kept as values, not only as the period's text.
+    const QByteArray summary = bytes(history.entryFolder(latest.id) + QStringLiteral("/RESUMO.TXT"));
+    EXPECT_TRUE(summary.contains("\r\nBimestre: 6\r\n")) << summary.constData();
+    EXPECT_TRUE(summary.contains("\r\nExerc\xED" "cio: 2017\r\n")) << summary.constData();
 
     const Outcome listed = runCommand(&historico, root, {});
     EXPECT_EQ(0, listed.status);
@@ -92,6 +97,12 @@ TEST(Historico, KeepsEveryRunAndComparesTwoOfThem)
         EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(compared.out);
     const QString revenueTotal = lines.filter(QStringLiteral("total:")).value(1);
     EXPECT_TRUE(revenueTotal.endsWith(QStringLiteral("(+45.315,00)"))) << qPrintable(compared.out);
+
+    // The year's table counts the two and says the last one changed values.
+    const Outcome situation = runCommand(&situacao, root, {});
+    EXPECT_EQ(0, situation.status) << qPrintable(situation.err);
+    EXPECT_TRUE(situation.out.contains(QStringLiteral("\n  gerações: 2; alterações: 3 códigos alterados\n")))
+        << qPrintable(situation.out);
 
     // Ids: the two published runs named in either order; a refused run, an
     // unknown id and a wrong use.

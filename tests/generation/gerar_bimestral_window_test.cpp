@@ -149,6 +149,26 @@ TEST_F(GerarBimestral, ShowReadsTheParameterFile)
               values);
 }
 
+// Under the bimester list, the chosen bimester's deadline; an extension
+// typed into the parameter file shows at the next choice.
+TEST_F(GerarBimestral, TheChosenBimestersDeadlineShowsUnderTheList)
+{
+    const auto w = openWindow();
+    EXPECT_EQ(QString(), w->lblPrazo->text());
+    w->cboReferencia->setCurrentIndex(0);
+    EXPECT_EQ(QStringLiteral("Prazo no coletor: prazo encerrado em 30/03/2017"), w->lblPrazo->text());
+    const IniFile file(inst().parameterFile());
+    file.writeString(QStringLiteral("SIOPS"), QStringLiteral("PRAZO_6"), QStringLiteral("30/01/2999"));
+    file.writeString(QStringLiteral("SIOPS"), QStringLiteral("PRAZO_5"), QStringLiteral("31/11/2017"));
+    w->cboReferencia->setCurrentIndex(5);
+    EXPECT_TRUE(w->lblPrazo->text().startsWith(QStringLiteral("Prazo no coletor: 30/01/2999 (faltam ")))
+        << qPrintable(w->lblPrazo->text());
+    w->cboReferencia->setCurrentIndex(4);
+    EXPECT_EQ(QStringLiteral("Prazo no coletor: prazo encerrado em 30/11/2017 - PRAZO_5 ilegível no SIOPSZOPA.INI, "
+                             "vale o prazo padrão"),
+              w->lblPrazo->text());
+}
+
 TEST_F(GerarBimestral, RefusalsShowTheirMessageAndFocusTheField)
 {
     struct Case {

@@ -1,5 +1,5 @@
 #include "generation/output/value_file.h"
-#include "generation/run/bimester.h"
+#include "db/bimester.h"
 
 #include "file_bytes.h"
 #include "qt_printers.h"

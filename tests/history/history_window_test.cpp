@@ -7,8 +7,12 @@
 #include "app/message_service.h"
 #include "app/paged_report.h"
 
+#include "history/ui/year_table_view.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -51,7 +55,7 @@ TEST(HistoryWindow, ListsTheRunsComparesAndOpensTheFolder)
                             5, QDateTime(QDate(2018, 1, 5), QTime(16, 2, 7)));
 
     MessageRecorder messages;
-    HistoryWindow window(folderD);
+    HistoryWindow window(folderD, 2017);
     window.show();
     QTreeWidget *list = window.lstHistorico;
     ASSERT_EQ(3, list->topLevelItemCount());
@@ -105,4 +109,71 @@ TEST(HistoryWindow, ListsTheRunsComparesAndOpensTheFolder)
               }),
               tables.first());
     EXPECT_TRUE(paragraphs.contains(QStringLiteral("Arquivo EXP_17_M431234_1702130_Receita.IMPT")));
+}
+
+// The exercise's table above the list: a period generated twice with a
+// change, one whose copy was altered, one never generated; choosing a period
+// selects its last run in the list. The year is this one, so the picture the
+// documentation shows has deadlines still open.
+TEST(HistoryWindow, TheYearsTableSelectsThePeriodsLastRun)
+{
+    QTemporaryDir dir;
+    const QString folderD = dir.filePath(QStringLiteral("D"));
+    QDir().mkpath(folderD);
+    const int year = QDate::currentDate().year();
+    const QString value = dir.filePath(QStringLiteral("EXP_17_M431234_1702130_Receita.IMPT"));
+    RunHistory history(folderD);
+    const auto publish = [&](int bimester, int month, int day, const QByteArray &bytes, const char *user) {
+        RunDescription run = Sixth;
+        run.period = Bimester::fromNumber(bimester).period();
+        run.runKind = RunKind::Bimonthly;
+        run.bimester = Bimester::fromNumber(bimester);
+        run.year = year;
+        return history.recordPublished(run, {QString::fromLatin1(user), QStringLiteral("PREFEITURA-01"),
+                                             QStringLiteral("8.17.1.0")},
+                                       {write(value, bytes)}, bimester % 3, QDateTime(QDate(year, month, day), QTime(9, 30)));
+    };
+    const QByteArray lines = "0A;1.1.12.02.00.00;V0:[>850.000,00<];V1:[>2.500,00<];\r\n"
+                             "0A;1.7.22.99.00.00;V0:[>150.000,00<];\r\n";
+    publish(1, 3, 20, lines, "ana");
+    publish(2, 5, 25, lines, "ana");
+    const HistoryEntry third = publish(3, 7, 28, lines, "bruno");
+    write(history.entryFolder(third.id) + QStringLiteral("/EXP_17_M431234_1702130_Receita.IMPT"), "alterado");
+    publish(4, 9, 22, lines, "ana");
+    publish(5, 11, 18, lines, "ana");
+    const HistoryEntry fifth = publish(5, 11, 27, "0A;1.1.12.02.00.00;V0:[>850.000,00<];V1:[>2.600,00<];\r\n"
+                                                  "0A;1.7.22.99.00.00;V0:[>150.000,00<];\r\n", "bruno");
+
+    HistoryWindow window(folderD, year);
+    window.show();
+    YearTableView *table = window.lstExercicio;
+    ASSERT_EQ(7, table->topLevelItemCount());
+    const auto text = [table](int row, int column) { return table->topLevelItem(row)->text(column); };
+    EXPECT_EQ(QStringLiteral("5º bimestre"), text(4, 0));
+    EXPECT_EQ(QStringLiteral("27/11/%1 09:30").arg(year), text(4, 1));
+    EXPECT_EQ(QStringLiteral("bruno"), text(4, 2));
+    EXPECT_EQ(QStringLiteral("2"), text(4, 5));
+    EXPECT_EQ(QStringLiteral("1 código alterado"), text(4, 6));
+    EXPECT_EQ(QStringLiteral("primeira geração"), text(0, 6));
+    EXPECT_TRUE(text(2, 1).endsWith(QStringLiteral(" - COM PROBLEMAS"))) << qPrintable(text(2, 1));
+    EXPECT_TRUE(table->topLevelItem(2)->toolTip(0).contains(QStringLiteral("SHA-256 não confere")));
+    // Never generated: only its deadline.
+    EXPECT_EQ(QString(), text(5, 1));
+    EXPECT_TRUE(text(5, 7).contains(QStringLiteral("30/01/%1").arg(year + 1))) << qPrintable(text(5, 7));
+    EXPECT_EQ(QStringLiteral("sem prazo informado"), text(6, 7));
+    EXPECT_FALSE(window.lblPrazos->isVisible());
+
+    table->setCurrentItem(table->topLevelItem(4));
+    ASSERT_NE(nullptr, window.lstHistorico->currentItem());
+    const int chosen = window.lstHistorico->indexOfTopLevelItem(window.lstHistorico->currentItem());
+    EXPECT_EQ(fifth.id, window.entryOfRow(chosen).id);
+    table->setCurrentItem(table->topLevelItem(2));
+    EXPECT_EQ(third.id,
+              window.entryOfRow(window.lstHistorico->indexOfTopLevelItem(window.lstHistorico->currentItem())).id);
+    table->setCurrentItem(table->topLevelItem(4));
+
+    if (const QString shots = qEnvironmentVariable("SIOPS_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QApplication::processEvents();
+        window.grab().save(QDir(shots).filePath(QStringLiteral("historico_exercicio.png")));
+    }
 }

@@ -42,8 +42,14 @@ QString sha(const QByteArray &bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-const RunDescription Sixth{QStringLiteral("bimestral"), QStringLiteral("6º bimestre"), QStringLiteral("431234"),
-                           QString(), QStringLiteral("1.3.0"), QStringLiteral("/srv/siops")};
+const RunDescription Sixth = [] {
+    RunDescription run{QStringLiteral("bimestral"), QStringLiteral("6º bimestre"), QStringLiteral("431234"),
+                       QString(), QStringLiteral("1.3.0"), QStringLiteral("/srv/siops")};
+    run.runKind = RunKind::Bimonthly;
+    run.bimester = Bimester::fromNumber(6);
+    run.year = 2017;
+    return run;
+}();
 const RunAuthor Ana{QStringLiteral("ana"), QStringLiteral("PREFEITURA-01"), QStringLiteral("8.17.1.0")};
 
 // Two runs of the sixth bimester, the second after a correction.

@@ -23,9 +23,12 @@ AnnualRun::~AnnualRun() = default;
 RunOutcome AnnualRun::run(const AnnualParams &params)
 {
     m_skeleton.setVerifyOnly(params.verifyOnly);
-    m_skeleton.describe({QStringLiteral("anual"), m_dm.config().value(QStringLiteral("Ano")).trimmed(),
-                         params.municipality, params.entity.trimmed(), params.version,
-                         QFileInfo(params.folder).absoluteFilePath()});
+    const QString ano = m_dm.config().value(QStringLiteral("Ano")).trimmed();
+    RunDescription described{QStringLiteral("anual"), ano, params.municipality, params.entity.trimmed(),
+                             params.version, QFileInfo(params.folder).absoluteFilePath()};
+    described.runKind = RunKind::Annual;
+    described.year = ano.toInt();
+    m_skeleton.describe(described);
     return m_skeleton.run([&] { return execute(params); },
                           QStringLiteral("A base de dados do exercício seguinte não foi encontrada: %1\r\n"
                                          "Sem ela não é possível gerar os arquivos anuais (orçamento do exercício "

@@ -22,6 +22,16 @@ QString expenseCountText(bool followingExercise)
                          "Relacionar novamente caso já tenha feito essa operação");
 }
 
+RunDescription description(const BimonthlyParams &p, int year)
+{
+    RunDescription run{QStringLiteral("bimestral"), p.bimester.period(), p.municipality, p.entity.trimmed(),
+                       p.version, QFileInfo(p.folder).absoluteFilePath()};
+    run.runKind = RunKind::Bimonthly;
+    run.bimester = p.bimester;
+    run.year = year;
+    return run;
+}
+
 } // namespace
 
 BimonthlyRun::BimonthlyRun(Tdm &dm, RunUser &user) : m_dm(dm), m_skeleton(dm, user), m_user(m_skeleton.user())
@@ -36,8 +46,7 @@ BimonthlyRun::~BimonthlyRun() = default;
 RunOutcome BimonthlyRun::run(const BimonthlyParams &params)
 {
     m_skeleton.setVerifyOnly(params.verifyOnly);
-    m_skeleton.describe({QStringLiteral("bimestral"), params.bimester.period(), params.municipality,
-                         params.entity.trimmed(), params.version, QFileInfo(params.folder).absoluteFilePath()});
+    m_skeleton.describe(description(params, 0));
     return m_skeleton.run([&] { return execute(params); },
                           QStringLiteral("A base de dados do exercício seguinte não foi encontrada: %1\r\n"
                                          "Sem ela não é possível gerar os arquivos do exercício seguinte (6º bimestre)."));
@@ -47,6 +56,8 @@ RunOutcome BimonthlyRun::execute(const BimonthlyParams &p)
 {
     const MemTable cliente = m_dm.qrCliente();
     const QString ano = cliente.rowCount() > 0 ? cliente.text(0, QStringLiteral("MEXER")).trimmed() : QString();
+    // The exercise is known only now; the history entry keeps it.
+    m_skeleton.describe(description(p, ano.toInt()));
 
     if (!p.bimester.isChosen()) {
         m_user.message(QStringLiteral("Escolha o Bimestre de Referência !"), FocusField::Bimestre);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bimester.h"
+#include "db/bimester.h"
 #include "run_skeleton.h"
 
 #include <QString>

@@ -200,7 +200,8 @@ void GenerationWindow::btnVisualizarClick()
 
 void GenerationWindow::btnHistoricoClick()
 {
-    HistoryWindow history(m_dm.config().RetornaPasta(QStringLiteral("D")), this);
+    HistoryWindow history(m_dm.config().RetornaPasta(QStringLiteral("D")),
+                          m_dm.config().value(QStringLiteral("Ano")).trimmed().toInt(), this);
     history.exec();
 }
 

@@ -4,7 +4,10 @@
 #include "widget_run_user.h"
 #include "app/imprime_relatorio.h"
 #include "app/paged_report.h"
-#include "generation/run/bimester.h"
+#include "app/user_action.h"
+#include "db/bimester.h"
+#include "db/data_module.h"
+#include "history/deadlines.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -14,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 QPointer<TfrmGerarBimestral> TfrmGerarBimestral::s_current;
 
@@ -59,8 +63,15 @@ void TfrmGerarBimestral::addTitleControls(QHBoxLayout *row, QWidget *panel)
     // Chosen with the mouse only: keys are swallowed.
     cboReferencia->installEventFilter(this);
     cboReferencia->view()->installEventFilter(this);
-    inside->addWidget(cboReferencia);
+    auto *under = new QVBoxLayout;
+    under->setSpacing(1);
+    under->addWidget(cboReferencia);
+    lblPrazo = new QLabel(bimestre);
+    lblPrazo->setObjectName(QStringLiteral("lblPrazo"));
+    under->addWidget(lblPrazo);
+    inside->addLayout(under);
     row->addWidget(bimestre);
+    connect(cboReferencia, &QComboBox::currentIndexChanged, this, [this] { userAction([this] { showDeadline(); }); });
 }
 
 void TfrmGerarBimestral::addOptionControls(QHBoxLayout *checks, QWidget *panel)
@@ -97,6 +108,20 @@ bool TfrmGerarBimestral::cboReferenciaKeyDown(QEvent *event)
     default:
         return false;
     }
+}
+
+void TfrmGerarBimestral::showDeadline()
+{
+    const Bimester bimester = Bimester::fromIndex(cboReferencia->currentIndex());
+    if (!bimester.isChosen()) {
+        lblPrazo->clear();
+        return;
+    }
+    // Read at each choice: an extended deadline typed into the file meanwhile shows at once.
+    const int year = m_dm.config().value(QStringLiteral("Ano")).trimmed().toInt();
+    const Deadlines deadlines =
+        Deadlines::read(m_dm.config().RetornaPasta(QStringLiteral("D")) + QStringLiteral("SIOPSZOPA.INI"), year);
+    lblPrazo->setText(bimesterDeadlineLine(deadlines, bimester, QDate::currentDate()));
 }
 
 BimonthlyParams TfrmGerarBimestral::params() const

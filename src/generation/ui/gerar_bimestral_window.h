@@ -8,6 +8,7 @@
 #include <memory>
 
 class QComboBox;
+class QLabel;
 
 // The bimonthly generation window (frmGerarBimestral), an MDI child of the
 // main window: the shared generation controls plus the bimester and
@@ -32,6 +33,7 @@ public:
 
     QComboBox *cboReferencia = nullptr;
     QCheckBox *CheckRel = nullptr;
+    QLabel *lblPrazo = nullptr;     // the chosen bimester's deadline in the collector
 
 protected:
     void addTitleControls(QHBoxLayout *titleRow, QWidget *panel) override;
@@ -41,6 +43,7 @@ protected:
 
 private:
     bool cboReferenciaKeyDown(QEvent *event);
+    void showDeadline();
 
     std::unique_ptr<BimonthlyRun> m_run;
     static QPointer<TfrmGerarBimestral> s_current;

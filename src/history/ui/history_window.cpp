@@ -1,6 +1,7 @@
 #include "history_window.h"
 
 #include "comparison_report.h"
+#include "year_table_view.h"
 #include "files/date_time_text.h"
 
 #include "app/imprime_relatorio.h"
@@ -33,17 +34,29 @@ QString filesText(const HistoryEntry &e)
 
 } // namespace
 
-HistoryWindow::HistoryWindow(const QString &folderD, QWidget *parent) : QDialog(parent), m_history(folderD)
+HistoryWindow::HistoryWindow(const QString &folderD, int exercise, QWidget *parent)
+    : QDialog(parent), m_folderD(folderD), m_exercise(exercise), m_history(folderD)
 {
     setObjectName(QStringLiteral("frmHistorico"));
     setWindowTitle(QStringLiteral("Histórico das Gerações"));
-    resize(900, 440);
+    resize(960, 600);
 
     auto *column = new QVBoxLayout(this);
     auto *where = new QLabel(QStringLiteral("Gerações guardadas em %1").arg(QDir::toNativeSeparators(m_history.root())),
                              this);
     where->setObjectName(QStringLiteral("lblPasta"));
     column->addWidget(where);
+
+    auto *year = new QLabel(QStringLiteral("Exercício %1").arg(m_exercise), this);
+    year->setObjectName(QStringLiteral("lblExercicio"));
+    column->addWidget(year);
+    lstExercicio = new YearTableView(this);
+    column->addWidget(lstExercicio);
+    lblPrazos = new QLabel(this);
+    lblPrazos->setObjectName(QStringLiteral("lblPrazos"));
+    lblPrazos->setStyleSheet(QStringLiteral("color: #b00000;"));
+    lblPrazos->setWordWrap(true);
+    column->addWidget(lblPrazos);
 
     lstHistorico = new QTreeWidget(this);
     lstHistorico->setObjectName(QStringLiteral("lstHistorico"));
@@ -74,6 +87,7 @@ HistoryWindow::HistoryWindow(const QString &folderD, QWidget *parent) : QDialog(
     connect(btnAbrirPasta, &QPushButton::clicked, this, [this] { userAction([this] { openFolderClick(); }); });
     connect(btnComparar, &QPushButton::clicked, this, [this] { userAction([this] { compareClick(); }); });
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(lstExercicio, &QTreeWidget::currentItemChanged, this, [this] { selectLastRunOfPeriod(); });
     connect(lstHistorico, &QTreeWidget::currentItemChanged, this, [this] {
         const HistoryEntry *entry = chosen();
         btnComparar->setEnabled(entry && !entry->failed() && !entry->damaged());
@@ -103,6 +117,14 @@ void HistoryWindow::reload()
     }
     if (lstHistorico->topLevelItemCount() > 0)
         lstHistorico->setCurrentItem(lstHistorico->topLevelItem(0));
+    const YearTable table = yearTable(m_history, m_entries, m_exercise,
+                                      Deadlines::read(m_folderD + QStringLiteral("SIOPSZOPA.INI"), m_exercise));
+    lstExercicio->showTable(table, QDate::currentDate());
+    QStringList notes = table.problems;
+    if (!table.unplaced.isEmpty())
+        notes << QStringLiteral("Gerações ilegíveis, fora da tabela: ") + table.unplaced.join(QLatin1String("; "));
+    lblPrazos->setText(notes.join(QLatin1Char('\n')));
+    lblPrazos->setVisible(!notes.isEmpty());
     const bool any = !m_entries.isEmpty();
     btnAbrirPasta->setEnabled(any);
     btnComparar->setEnabled(any && !m_entries.first().failed() && !m_entries.first().damaged());
@@ -112,6 +134,17 @@ const HistoryEntry *HistoryWindow::chosen() const
 {
     const int row = lstHistorico->indexOfTopLevelItem(lstHistorico->currentItem());
     return row < 0 || row >= m_entries.size() ? nullptr : &m_entries[row];
+}
+
+void HistoryWindow::selectLastRunOfPeriod()
+{
+    const QString id = lstExercicio->lastRunOfRow(lstExercicio->indexOfTopLevelItem(lstExercicio->currentItem()));
+    for (int row = 0; !id.isEmpty() && row < m_entries.size(); ++row)
+        if (m_entries[row].id == id) {
+            lstHistorico->setCurrentItem(lstHistorico->topLevelItem(row));
+            lstHistorico->scrollToItem(lstHistorico->currentItem());
+            return;
+        }
 }
 
 void HistoryWindow::openFolderClick()

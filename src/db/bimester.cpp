@@ -1,6 +1,6 @@
 #include "bimester.h"
 
-#include "db/shared_ops.h"
+#include "shared_ops.h"
 
 namespace {
 
