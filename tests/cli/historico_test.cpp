@@ -77,9 +77,9 @@ TEST(Historico, KeepsEveryRunAndComparesTwoOfThem)
     EXPECT_EQ(QStringLiteral("6º bimestre"), latest.run.period);
     EXPECT_EQ(QStringLiteral("431234"), latest.run.municipality);
     // The bimester and the exercise kept as values, not only as the period's text.
-    const QByteArray summary = bytes(history.entryFolder(latest.id) + QStringLiteral("/RESUMO.TXT"));
-    EXPECT_TRUE(summary.contains("\r\nBimestre: 6\r\n")) << summary.constData();
-    EXPECT_TRUE(summary.contains("\r\nExerc\xED" "cio: 2017\r\n")) << summary.constData();
+    const QByteArray kept = bytes(history.entryFolder(latest.id) + QStringLiteral("/RESUMO.TXT"));
+    EXPECT_TRUE(kept.contains("\r\nBimestre: 6\r\n")) << kept.constData();
+    EXPECT_TRUE(kept.contains("\r\nExerc\xED" "cio: 2017\r\n")) << kept.constData();
 
     const Outcome listed = runCommand(&historico, root, {});
     EXPECT_EQ(0, listed.status);
