@@ -3,13 +3,13 @@
 #include "paged_report.h"
 #include "app/message_service.h"
 #include "app/pictures.h"
+#include "app/screen_fit.h"
 #include "files/atomic_file.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +17,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTextDocument>
@@ -53,14 +52,6 @@ QString pdfExportPath(const QString &chosen)
     return QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".pdf") : chosen;
 }
 
-QSize fittedWindowSize(const QSize &wanted, const QRect &available)
-{
-    // Room for the window manager's title bar and borders, which are not
-    // part of the window's own size.
-    const QSize frame(16, 48);
-    return wanted.boundedTo(available.size() - frame);
-}
-
 ReportPreview::ReportPreview(PagedReport &report, QWidget *parent)
     : QDialog(parent), m_report(report), m_printer(QPrinter::HighResolution)
 {
@@ -87,9 +78,7 @@ ReportPreview::ReportPreview(PagedReport &report, QWidget *parent)
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::showPageNumber);
     column->addWidget(m_preview, 1);
 
-    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1000, 760);
-    resize(fittedWindowSize(QSize(1000, 760), available));
+    resizeToFit(this, QSize(1000, 760));
 }
 
 ReportPreview::~ReportPreview()
