@@ -34,6 +34,7 @@ QString keyName(Qt::Key key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Home: name = QStringLiteral("Home"); break;
     case Qt::Key_Up: name = QStringLiteral("Up"); break;
     case Qt::Key_Down: name = QStringLiteral("Down"); break;
+    case Qt::Key_Menu: name = QStringLiteral("Menu"); break;
     default:
         if (key >= Qt::Key_A && key <= Qt::Key_Z)
             name = QChar(u'a' + (key - Qt::Key_A));

@@ -13,6 +13,7 @@
 #include "config/ini_file.h"
 #include "files/atomic_file.h"
 #include "generation/ui/gerar_bimestral_window.h"
+#include "relationship/ui/relacionar_window.h"
 #include "shell/main_window.h"
 
 #include <QAbstractItemView>
@@ -21,14 +22,18 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace {
 
@@ -128,4 +133,48 @@ TEST(KeyboardWalk, FromTheMainWindowToTheSixthBimesterFiles)
     for (const QString &file : generation->filesWritten())
         EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
     EXPECT_EQ(3, QDir(output.path()).entryList({QStringLiteral("*.IMPT")}, QDir::Files).size());
+}
+
+// The relationship editor from the menu, and its clearing menu, by keyboard:
+// Alt+R and R open it, the menu key opens "Limpar Campo [SIOPS]" on the
+// grid, Esc closes the menu and then the editor.
+TEST(KeyboardWalk, TheEditorAndItsClearingMenuFromTheKeyboard)
+{
+    DeskInstallation inst;
+    TfrmPrincipalSIOPS2017 window({QStringLiteral("Zs"), QStringLiteral("contador")});
+    window.setRelationshipEditor(
+        [&inst](QWidget *parent, RelationshipMode) { runRelationshipEditor(*inst.dm, parent, RelationshipPage::Receita); });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(desktop::waitUntil([&] { return window.isActiveWindow(); }));
+
+    bool opened = false;
+    bool clearingMenu = false;
+    bool closed = false;
+    desktop::onNextModal([&](QWidget *modal) {
+        auto *editor = qobject_cast<TFRelacionar *>(modal);
+        opened = editor != nullptr;
+        if (!editor)
+            return;
+        desktop::waitUntil([editor] { return editor->isActiveWindow() && editor->DBGridR_BIM->hasFocus(); });
+        // The menu key becomes a context menu in the window system, which Qt's
+        // own key events do not pass through.
+        if (desktop::underWindowManager()) {
+            desktop::pressKey(Qt::Key_Menu, editor);
+            clearingMenu = desktop::waitUntil([editor] { return editor->PopLimpar->isVisible(); });
+            desktop::pressKey(Qt::Key_Escape, editor);
+            desktop::waitUntil([editor] { return !editor->PopLimpar->isVisible(); });
+        } else {
+            std::cout << "row tecla de menu skipped: só sob o gerenciador de janelas\n";
+        }
+        desktop::pressKey(Qt::Key_Escape, editor);
+        closed = desktop::waitUntil([editor] { return !editor->isVisible(); });
+    });
+    desktop::pressKey(Qt::Key_R, Qt::AltModifier, &window);
+    desktop::pressKey(Qt::Key_R, &window);
+    ASSERT_TRUE(desktop::waitUntil([&] { return opened && !QApplication::activeModalWidget(); }, 20000))
+        << "Alt+R, R não abriu o editor";
+    EXPECT_TRUE(clearingMenu || !desktop::underWindowManager()) << "a tecla de menu não abriu o Limpar";
+    EXPECT_TRUE(closed) << "Esc não fechou o editor";
+    EXPECT_TRUE(window.isVisible());
 }
