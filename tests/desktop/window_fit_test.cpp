@@ -131,7 +131,9 @@ void expectFits(QWidget *window, bool withoutScrolling)
     std::cout << "    " << nameOf(window).toStdString() << ": moldura " << describe(frame) << " na área "
               << describe(available) << ", mínimo " << window->minimumSizeHint().width() << "x"
               << window->minimumSizeHint().height() << std::endl;
-    EXPECT_FALSE(frame.isEmpty());
+    EXPECT_FALSE(frame.isEmpty()) << "geometria " << describe(window->geometry()) << ", janela nativa "
+                                  << describe(window->windowHandle()->geometry()) << ", visível "
+                                  << window->isVisible();
     EXPECT_TRUE(available.contains(frame)) << "moldura " << describe(frame) << " fora de " << describe(available);
 
     for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {

@@ -250,6 +250,10 @@ QLayout *GenerationWindow::buildOptions(QWidget *panel)
     lblObs->setObjectName(QStringLiteral("lblObs"));
     lblObs->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
     lblObs->setWordWrap(true);   // a narrower MDI area wraps the note instead of cutting the window
+    // Room for the wrapped note: the grid gives its row no more than its
+    // controls' least height.
+    lblObs->setMinimumHeight(2 * lblObs->fontMetrics().lineSpacing());
+    lblObs->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     options->addWidget(lblObs);
     auto *checks = new FlowLayout(nullptr, 22, 4);
     chReceitas = new QCheckBox(QStringLiteral("Exportar Receitas"), panel);
