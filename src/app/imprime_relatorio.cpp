@@ -2,6 +2,7 @@
 
 #include "paged_report.h"
 #include "app/message_service.h"
+#include "app/keyboard_access.h"
 #include "app/pictures.h"
 #include "app/screen_fit.h"
 #include "files/atomic_file.h"
@@ -120,10 +121,10 @@ void ReportPreview::buildToolBar(QLayout *layout)
     bar->addSeparator();
 
     auto *first = toolButton(bar, QString(), style()->standardIcon(QStyle::SP_MediaSkipBackward));
-    first->setToolTip(QStringLiteral("Primeira página"));
+    setPictureHint(first, QStringLiteral("Primeira página"));
     connect(first, &QToolButton::clicked, this, [this] { m_preview->setCurrentPage(1); showPageNumber(); });
     auto *previous = toolButton(bar, QString(), style()->standardIcon(QStyle::SP_MediaSeekBackward));
-    previous->setToolTip(QStringLiteral("Página anterior"));
+    setPictureHint(previous, QStringLiteral("Página anterior"));
     connect(previous, &QToolButton::clicked, this, [this] {
         m_preview->setCurrentPage(currentPage() - 1);
         showPageNumber();
@@ -133,13 +134,13 @@ void ReportPreview::buildToolBar(QLayout *layout)
     m_pageLabel->setAlignment(Qt::AlignCenter);
     bar->addWidget(m_pageLabel);
     auto *next = toolButton(bar, QString(), style()->standardIcon(QStyle::SP_MediaSeekForward));
-    next->setToolTip(QStringLiteral("Próxima página"));
+    setPictureHint(next, QStringLiteral("Próxima página"));
     connect(next, &QToolButton::clicked, this, [this] {
         m_preview->setCurrentPage(currentPage() + 1);
         showPageNumber();
     });
     auto *last = toolButton(bar, QString(), style()->standardIcon(QStyle::SP_MediaSkipForward));
-    last->setToolTip(QStringLiteral("Última página"));
+    setPictureHint(last, QStringLiteral("Última página"));
     connect(last, &QToolButton::clicked, this, [this] {
         m_preview->setCurrentPage(m_preview->pageCount());
         showPageNumber();

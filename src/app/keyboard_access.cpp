@@ -47,5 +47,7 @@ void enterPressesFocusedButton(QWidget *window)
 void setPictureHint(QAbstractButton *button, const QString &hint)
 {
     button->setToolTip(hint);
+#if QT_CONFIG(accessibility)
     button->setAccessibleName(hint);
+#endif
 }

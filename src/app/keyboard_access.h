@@ -14,5 +14,5 @@ class QWidget;
 void enterPressesFocusedButton(QWidget *window);
 
 // The hint of a button that shows only a picture, also given as the name a
-// screen reader says for it.
+// screen reader says for it (where Qt is built with accessibility).
 void setPictureHint(QAbstractButton *button, const QString &hint);

@@ -26,6 +26,7 @@
 #include "shell/main_window.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -67,12 +68,12 @@ QRect seenPart(const QWidget *widget, const QWidget *window)
 }
 
 // Buttons of Qt's own composite controls (a tab bar's arrows, a line edit's
-// clear button) come and go with their control.
+// clear button, a grid's corner) come and go with their control.
 bool ownButton(const QAbstractButton *button)
 {
     const QWidget *parent = button->parentWidget();
-    return !qobject_cast<const QTabBar *>(parent) && !(parent && parent->inherits("QLineEdit"))
-        && !button->objectName().startsWith(QLatin1String("qt_"));
+    return !qobject_cast<const QTabBar *>(parent) && !qobject_cast<const QAbstractItemView *>(parent)
+        && !(parent && parent->inherits("QLineEdit")) && !button->objectName().startsWith(QLatin1String("qt_"));
 }
 
 std::string describe(const QRect &r)
@@ -84,7 +85,7 @@ QString nameOf(const QWidget *w)
 {
     if (!w->objectName().isEmpty())
         return w->objectName();
-    if (const auto *b = qobject_cast<const QAbstractButton *>(w))
+    if (const auto *b = qobject_cast<const QAbstractButton *>(w); b && !b->text().isEmpty())
         return b->text();
     if (const auto *l = qobject_cast<const QLabel *>(w))
         return l->text().left(30);
@@ -142,6 +143,12 @@ void expectFits(QWidget *window, bool withoutScrolling)
         const QRect whole(button->mapTo(window, QPoint(0, 0)), button->size());
         EXPECT_EQ(describe(seenPart(button, window)), describe(whole))
             << "botão \"" << nameOf(button).toStdString() << "\" cortado";
+#if QT_CONFIG(accessibility)
+        // A picture alone is named for a screen reader by its hint.
+        if (button->text().isEmpty()) {
+            EXPECT_FALSE(button->accessibleName().isEmpty()) << "botão " << nameOf(button).toStdString() << " sem nome";
+        }
+#endif
     }
     if (!withoutScrolling)
         return;
