@@ -2,14 +2,15 @@
 
 #include "paged_report.h"
 #include "app/message_service.h"
+#include "app/keyboard_access.h"
 #include "app/pictures.h"
+#include "app/screen_fit.h"
 #include "files/atomic_file.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +18,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTextDocument>
@@ -53,14 +53,6 @@ QString pdfExportPath(const QString &chosen)
     return QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".pdf") : chosen;
 }
 
-QSize fittedWindowSize(const QSize &wanted, const QRect &available)
-{
-    // Room for the window manager's title bar and borders, which are not
-    // part of the window's own size.
-    const QSize frame(16, 48);
-    return wanted.boundedTo(available.size() - frame);
-}
-
 ReportPreview::ReportPreview(PagedReport &report, QWidget *parent)
     : QDialog(parent), m_report(report), m_printer(QPrinter::HighResolution)
 {
@@ -87,9 +79,7 @@ ReportPreview::ReportPreview(PagedReport &report, QWidget *parent)
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::showPageNumber);
     column->addWidget(m_preview, 1);
 
-    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1000, 760);
-    resize(fittedWindowSize(QSize(1000, 760), available));
+    resizeToFit(this, QSize(1000, 760));
 }
 
 ReportPreview::~ReportPreview()
@@ -131,10 +121,10 @@ void ReportPreview::buildToolBar(QLayout *layout)
     bar->addSeparator();
 
     auto *first = toolButton(bar, QString(), style()->standardIcon(QStyle::SP_MediaSkipBackward));
-    first->setToolTip(QStringLiteral("Primeira página"));
+    setPictureHint(first, QStringLiteral("Primeira página"));
     connect(first, &QToolButton::clicked, this, [this] { m_preview->setCurrentPage(1); showPageNumber(); });
     auto *previous = toolButton(bar, QString(), style()->standardIcon(QStyle::SP_MediaSeekBackward));
-    previous->setToolTip(QStringLiteral("Página anterior"));
+    setPictureHint(previous, QStringLiteral("Página anterior"));
     connect(previous, &QToolButton::clicked, this, [this] {
         m_preview->setCurrentPage(currentPage() - 1);
         showPageNumber();
@@ -144,13 +134,13 @@ void ReportPreview::buildToolBar(QLayout *layout)
     m_pageLabel->setAlignment(Qt::AlignCenter);
     bar->addWidget(m_pageLabel);
     auto *next = toolButton(bar, QString(), style()->standardIcon(QStyle::SP_MediaSeekForward));
-    next->setToolTip(QStringLiteral("Próxima página"));
+    setPictureHint(next, QStringLiteral("Próxima página"));
     connect(next, &QToolButton::clicked, this, [this] {
         m_preview->setCurrentPage(currentPage() + 1);
         showPageNumber();
     });
     auto *last = toolButton(bar, QString(), style()->standardIcon(QStyle::SP_MediaSkipForward));
-    last->setToolTip(QStringLiteral("Última página"));
+    setPictureHint(last, QStringLiteral("Última página"));
     connect(last, &QToolButton::clicked, this, [this] {
         m_preview->setCurrentPage(m_preview->pageCount());
         showPageNumber();

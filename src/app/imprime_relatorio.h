@@ -59,7 +59,3 @@ void ImprimeRelatorio(QWidget *parent, PagedReport &report);
 // The file an export writes for the name chosen in the dialog: ".pdf" is
 // added to a name without an extension, so the file opens with a double click.
 QString pdfExportPath(const QString &chosen);
-
-// The size a window of the wanted size gets on a screen with this available
-// area, its title bar and borders included.
-QSize fittedWindowSize(const QSize &wanted, const QRect &available);

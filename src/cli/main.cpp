@@ -82,7 +82,7 @@ int main(int argc, char *argv[])
         named = args[1];
         args = args.mid(2);
     }
-    const QString installation = installationFolder(named, QCoreApplication::applicationDirPath());
+    const InstallationFolder installation = locateInstallationFolder(named, QCoreApplication::applicationDirPath());
     if (args.isEmpty())
         return usage(err);
     if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))

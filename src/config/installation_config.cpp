@@ -47,6 +47,11 @@ InstallationConfig::InstallationConfig(QString programFolder, QChar separator)
         m_programFolder += QLatin1Char('/');
 }
 
+InstallationConfig::InstallationConfig(const InstallationFolder &folder) : InstallationConfig(folder.path)
+{
+    m_source = folder.source;
+}
+
 void InstallationConfig::setBeforeLocateHook(std::function<void()> hook)
 {
     beforeLocateHook() = std::move(hook);

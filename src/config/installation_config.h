@@ -1,5 +1,7 @@
 #pragma once
 
+#include "installation_folder.h"
+
 #include <QChar>
 #include <QDir>
 #include <QString>
@@ -15,6 +17,8 @@ public:
     // the folder paths built for this workstation; the tests pass a backslash
     // to check the Windows results.
     explicit InstallationConfig(QString programFolder, QChar separator = QDir::separator());
+    // The folder a program located at start, remembering how it was given.
+    explicit InstallationConfig(const InstallationFolder &folder);
 
     // Environment lookup (APPDATA); tests replace it.
     void setEnvironment(std::function<QString(const QString &)> lookup) { m_env = std::move(lookup); }
@@ -40,10 +44,14 @@ public:
 
     // Program folder, ending with a separator.
     const QString &programFolder() const { return m_programFolder; }
+    // How the program folder was given (the program's own, --instalacao or
+    // ZOPA_INSTALACAO).
+    InstallationSource source() const { return m_source; }
     QChar separator() const { return m_sep; }
 
 private:
     QString m_programFolder;   // ends with a separator
     QChar m_sep;
+    InstallationSource m_source = InstallationSource::ProgramFolder;
     std::function<QString(const QString &)> m_env;
 };

@@ -2,12 +2,17 @@
 
 #include <QDir>
 
-QString installationFolder(const QString &named, const QString &programFolder)
+InstallationFolder locateInstallationFolder(const QString &named, const QString &programFolder)
 {
     if (!named.trimmed().isEmpty())
-        return QDir(named).absolutePath();
+        return {QDir(named).absolutePath(), InstallationSource::Option};
     const QString fromEnvironment = qEnvironmentVariable(kInstallationVariable);
     if (!fromEnvironment.trimmed().isEmpty())
-        return QDir(fromEnvironment).absolutePath();
-    return programFolder;
+        return {QDir(fromEnvironment).absolutePath(), InstallationSource::Environment};
+    return {programFolder, InstallationSource::ProgramFolder};
+}
+
+QString installationFolder(const QString &named, const QString &programFolder)
+{
+    return locateInstallationFolder(named, programFolder).path;
 }

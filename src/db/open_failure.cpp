@@ -25,17 +25,35 @@ QString serverAdvice(const InstallationConfig &config)
         .arg(where);
 }
 
+// Where the folder came from says what to correct: a program outside the
+// suite's folder (/usr/bin) was pointed at the wrong one.
+QString iniMissingAdvice(InstallationSource source, const QString &folder)
+{
+    switch (source) {
+    case InstallationSource::Environment:
+        return QStringLiteral("A variável de ambiente %1 indica a pasta %2, que não tem o ZOPA.INI: corrija a "
+                              "variável para a pasta da suíte, a que contém o ZOPA.INI.")
+            .arg(QLatin1String(kInstallationVariable), folder);
+    case InstallationSource::Option:
+        return QStringLiteral("A opção --instalacao indica a pasta %1, que não tem o ZOPA.INI: indique a pasta da "
+                              "suíte, a que contém o ZOPA.INI.")
+            .arg(folder);
+    case InstallationSource::ProgramFolder: break;
+    }
+    return QStringLiteral("O programa deve estar na pasta da suíte, a que contém o ZOPA.INI: instale-o nessa pasta, "
+                          "ou copie para cá o ZOPA.INI da suíte.");
+}
+
 } // namespace
 
 OpenFailure configurationFailure(const InstallationConfig &config)
 {
     const QString iniPath = config.iniPath();
-    if (!QFileInfo(iniPath).isFile())
-        return failure(FailureKind::IniMissing,
-                       QStringLiteral("ZOPA.INI não encontrado (procurado em %1)")
-                           .arg(QDir::toNativeSeparators(QFileInfo(iniPath).absolutePath())),
-                       QStringLiteral("O programa deve estar na pasta da suíte, a que contém o ZOPA.INI: instale-o "
-                                      "nessa pasta, ou copie para cá o ZOPA.INI da suíte."));
+    if (!QFileInfo(iniPath).isFile()) {
+        const QString folder = QDir::toNativeSeparators(QFileInfo(iniPath).absolutePath());
+        return failure(FailureKind::IniMissing, QStringLiteral("ZOPA.INI não encontrado (procurado em %1)").arg(folder),
+                       iniMissingAdvice(config.source(), folder));
+    }
     const QString fix = QStringLiteral("Corrija a chave no arquivo %1.").arg(QDir::toNativeSeparators(iniPath));
     const QString ano = config.value(QStringLiteral("Ano")).trimmed();
     static const QRegularExpression year(QStringLiteral("^[0-9]{4}$"));

@@ -18,7 +18,9 @@ GroupBarGroup::GroupBarGroup(const QString &caption, QWidget *parent) : QWidget(
     m_header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_header->setFixedHeight(24);
     m_header->setCursor(Qt::PointingHandCursor);
-    m_header->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, opened and closed with Space or Enter; a click leaves
+    // the focus where it was.
+    m_header->setFocusPolicy(Qt::TabFocus);
     m_header->setProperty("Tag", 99);
     layout->addWidget(m_header);
 

@@ -11,6 +11,6 @@ int main(int argc, char *argv[])
     SiopsApplication app(argc, argv);
     dates.restore();
     installQtTranslations(app);
-    const InstallationConfig config(installationFolder({}, QCoreApplication::applicationDirPath()));
+    const InstallationConfig config(locateInstallationFolder({}, QCoreApplication::applicationDirPath()));
     return runApplication(QCoreApplication::arguments().mid(1), config);
 }

@@ -6,6 +6,7 @@
 
 #include "app/focus_colour.h"
 #include "app/focus_return.h"
+#include "app/keyboard_access.h"
 #include "app/message_service.h"
 #include "app/pictures.h"
 #include "db/shared_ops.h"
@@ -72,6 +73,7 @@ TfrmPrincipalSIOPS2017::TfrmPrincipalSIOPS2017(const QStringList &launchArgs, QW
     setFocusPolicy(Qt::NoFocus);
     new FocusColour(this);
     new FocusReturn(this);
+    enterPressesFocusedButton(this);
 
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
@@ -141,7 +143,9 @@ QToolButton *TfrmPrincipalSIOPS2017::largeButton(const QString &name)
     button->setIconSize(QSize(48, 48));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it and Enter or Space opens its window; a click leaves the
+    // focus in the child window the user was working in.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setFixedSize(117, 84);
     button->setProperty("Tag", 99);
     button->setEnabled(false);   // until its window is registered
@@ -196,7 +200,8 @@ void TfrmPrincipalSIOPS2017::buildMenu()
         return action;
     };
 
-    QMenu *parametros = bar->addMenu(QStringLiteral("Parâmetros"));
+    // Alt letters: P (hidden) and R for the menus, R and D for the entries.
+    QMenu *parametros = bar->addMenu(QStringLiteral("&Parâmetros"));
     parametros->setObjectName(QStringLiteral("Parmetros1"));
     parametros->menuAction()->setObjectName(QStringLiteral("Parmetros1"));
     parametros->menuAction()->setVisible(false);
@@ -205,19 +210,19 @@ void TfrmPrincipalSIOPS2017::buildMenu()
     connect(SelecioneosVinculosqueDesejaUtilizar1, &QAction::triggered, this,
             &TfrmPrincipalSIOPS2017::SelecioneosVinculosqueDesejaUtilizar1Click);
 
-    QMenu *relacionamento = bar->addMenu(QStringLiteral("Relacionamento das Tabelas"));
+    QMenu *relacionamento = bar->addMenu(QStringLiteral("&Relacionamento das Tabelas"));
     relacionamento->setObjectName(QStringLiteral("RelacionamentodasTabelas1"));
     relacionamento->menuAction()->setObjectName(QStringLiteral("RelacionamentodasTabelas1"));
     // Enabled once the editor is registered.
     Relacionamentoda1 = entry(relacionamento, QStringLiteral("Relacionamentoda1"),
-                              QStringLiteral("Relacionamento da Receita Adm Direta"));
+                              QStringLiteral("Relacionamento da &Receita Adm Direta"));
     RelacionamentodaReceitadeDeduoAdmDireta1 =
         entry(relacionamento, QStringLiteral("RelacionamentodaReceitadeDeduoAdmDireta1"),
               QStringLiteral("Relacionamento da Receita de Dedução Adm Direta"));
     RelacionamentodaReceitadeDeduoAdmDireta1->setVisible(false);
     relacionamento->addSeparator()->setObjectName(QStringLiteral("N1"));
     RelacionamentodaDespesaAdmDireta1 = entry(relacionamento, QStringLiteral("RelacionamentodaDespesaAdmDireta1"),
-                                              QStringLiteral("Relacionamento da Despesa Adm Direta"));
+                                              QStringLiteral("Relacionamento da &Despesa Adm Direta"));
     connect(Relacionamentoda1, &QAction::triggered, this, &TfrmPrincipalSIOPS2017::Relacionamentoda1Click);
     connect(RelacionamentodaReceitadeDeduoAdmDireta1, &QAction::triggered, this,
             &TfrmPrincipalSIOPS2017::RelacionamentodaReceitadeDeduoAdmDireta1Click);
@@ -335,6 +340,10 @@ void TfrmPrincipalSIOPS2017::FormShow()
         spGeraAnual->setText(QStringLiteral("SIOPS BASE ") + client.mexer);
         spGeraBim->setText(QStringLiteral("SIOPS BASE ") + client.mexer);
     }
+    // The keyboard starts on the side bar's button: Enter or Space opens the
+    // generation window.
+    if (spGeraBim->isEnabled() && !focusInsideChild())
+        spGeraBim->setFocus();
 }
 
 bool TfrmPrincipalSIOPS2017::focusInsideChild() const

@@ -188,14 +188,15 @@ TEST(MainWindow, MenuAndSideBarShowOnlyWhatExists)
     auto action = [&](const char *name) { return child<QAction>(window.get(), name); };
     EXPECT_FALSE(action("Parmetros1")->isVisible());
     EXPECT_TRUE(action("RelacionamentodasTabelas1")->isVisible());
-    EXPECT_EQ(QStringLiteral("Relacionamento das Tabelas"), action("RelacionamentodasTabelas1")->text());
+    // The captions, with their Alt letters.
+    EXPECT_EQ(QStringLiteral("&Relacionamento das Tabelas"), action("RelacionamentodasTabelas1")->text());
     EXPECT_FALSE(action("RelacionamentodaReceitadeDeduoAdmDireta1")->isVisible());
     EXPECT_TRUE(action("N1")->isSeparator());
     // Their windows are not part of the program: present, but disabled.
     for (const char *name : {"SelecioneosVinculosqueDesejaUtilizar1", "Relacionamentoda1",
                              "RelacionamentodaReceitadeDeduoAdmDireta1", "RelacionamentodaDespesaAdmDireta1"})
         EXPECT_FALSE(action(name)->isEnabled()) << name;
-    EXPECT_EQ(QStringLiteral("Relacionamento da Despesa Adm Direta"), action("RelacionamentodaDespesaAdmDireta1")->text());
+    EXPECT_EQ(QStringLiteral("Relacionamento da &Despesa Adm Direta"), action("RelacionamentodaDespesaAdmDireta1")->text());
 
     EXPECT_TRUE(child<QWidget>(window.get(), "RzGroup1")->isVisible());
     EXPECT_FALSE(child<QWidget>(window.get(), "RzGroup4")->isVisible());

@@ -138,6 +138,7 @@ struct StartupCase {
     const char *name;
     std::function<QString(const QString &folder)> arrange;   // returns the installation folder
     QStringList lines;
+    InstallationSource source = InstallationSource::ProgramFolder;   // how the folder was given
 };
 
 void expectFatalMessages(const std::vector<StartupCase> &cases)
@@ -148,7 +149,8 @@ void expectFatalMessages(const std::vector<StartupCase> &cases)
         QTemporaryDir folder;
         const QString installation = c.arrange(QDir::cleanPath(folder.filePath(QStringLiteral("inst"))));
 
-        const int status = runApplication({QStringLiteral("Zs")}, InstallationConfig(installation));
+        const int status =
+            runApplication({QStringLiteral("Zs")}, InstallationConfig(InstallationFolder{installation, c.source}));
 
         EXPECT_EQ(1, status);
         ASSERT_EQ(1, recorder.count());
@@ -179,6 +181,23 @@ TEST(StartupFailure, ConfigurationSaysWhyAndWhatToDo)
          {QStringLiteral("Motivo: ZOPA.INI não encontrado (procurado em %1)."),
           QStringLiteral("O que fazer: O programa deve estar na pasta da suíte, a que contém o ZOPA.INI: instale-o "
                          "nessa pasta, ou copie para cá o ZOPA.INI da suíte.")}},
+        // A program outside the suite's folder (/usr/bin) was given the folder:
+        // what to correct is what named it.
+        {"ZOPA_INSTALACAO sem ZOPA.INI",
+         [](const QString &folder) {
+             QDir().mkpath(folder);
+             return folder;
+         },
+         {QStringLiteral("Motivo: ZOPA.INI não encontrado (procurado em %1)."),
+          QStringLiteral("O que fazer: A variável de ambiente ZOPA_INSTALACAO indica a pasta %1, que não tem o "
+                         "ZOPA.INI: corrija a variável para a pasta da suíte, a que contém o ZOPA.INI.")},
+         InstallationSource::Environment},
+        {"--instalacao sem ZOPA.INI",
+         [](const QString &folder) { return folder; },
+         {QStringLiteral("Motivo: ZOPA.INI não encontrado (procurado em %1)."),
+          QStringLiteral("O que fazer: A opção --instalacao indica a pasta %1, que não tem o ZOPA.INI: indique a "
+                         "pasta da suíte, a que contém o ZOPA.INI.")},
+         InstallationSource::Option},
         {"chave Ano errada",
          [](const QString &folder) {
              QDir().mkpath(folder);

@@ -15,6 +15,7 @@ struct Case {
     const char *named;
     std::optional<QByteArray> environment;
     QString expected;
+    InstallationSource source;
 };
 
 TEST(InstallationFolderTest, OptionThenEnvironmentThenProgramFolder)
@@ -22,13 +23,15 @@ TEST(InstallationFolderTest, OptionThenEnvironmentThenProgramFolder)
     const QString program = QStringLiteral("/usr/bin");
     const QString current = QDir::currentPath();
     const Case cases[] = {
-        {"nothing given", "", std::nullopt, program},
-        {"option wins over environment", "/srv/zopa", QByteArray("/srv/outra"), QStringLiteral("/srv/zopa")},
-        {"environment", "", QByteArray("/srv/zopa"), QStringLiteral("/srv/zopa")},
-        {"blank environment", "", QByteArray("  "), program},
-        {"blank option", " ", QByteArray("/srv/zopa"), QStringLiteral("/srv/zopa")},
-        {"relative option", "demo", std::nullopt, current + QStringLiteral("/demo")},
-        {"relative environment", "", QByteArray("demo/"), current + QStringLiteral("/demo")},
+        {"nothing given", "", std::nullopt, program, InstallationSource::ProgramFolder},
+        {"option wins over environment", "/srv/zopa", QByteArray("/srv/outra"), QStringLiteral("/srv/zopa"),
+         InstallationSource::Option},
+        {"environment", "", QByteArray("/srv/zopa"), QStringLiteral("/srv/zopa"), InstallationSource::Environment},
+        {"blank environment", "", QByteArray("  "), program, InstallationSource::ProgramFolder},
+        {"blank option", " ", QByteArray("/srv/zopa"), QStringLiteral("/srv/zopa"), InstallationSource::Environment},
+        {"relative option", "demo", std::nullopt, current + QStringLiteral("/demo"), InstallationSource::Option},
+        {"relative environment", "", QByteArray("demo/"), current + QStringLiteral("/demo"),
+         InstallationSource::Environment},
     };
     for (const Case &c : cases) {
         const EnvGuard guard(kInstallationVariable);
@@ -36,7 +39,9 @@ TEST(InstallationFolderTest, OptionThenEnvironmentThenProgramFolder)
             qputenv(kInstallationVariable, *c.environment);
         else
             qunsetenv(kInstallationVariable);
-        EXPECT_EQ(installationFolder(QString::fromUtf8(c.named), program), c.expected) << c.what;
+        const InstallationFolder found = locateInstallationFolder(QString::fromUtf8(c.named), program);
+        EXPECT_EQ(found.path, c.expected) << c.what;
+        EXPECT_EQ(found.source, c.source) << c.what;
     }
 }
 

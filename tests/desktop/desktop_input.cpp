@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -17,14 +19,35 @@ void settle(int milliseconds)
     QTest::qWait(milliseconds);
 }
 
-QString keyName(Qt::Key key)
+// The key as xdotool names it, with its modifiers.
+QString keyName(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
+    QString name;
     switch (key) {
-    case Qt::Key_Escape: return QStringLiteral("Escape");
-    case Qt::Key_Return: return QStringLiteral("Return");
-    case Qt::Key_F2: return QStringLiteral("F2");
-    default: return {};
+    case Qt::Key_Escape: name = QStringLiteral("Escape"); break;
+    case Qt::Key_Return: name = QStringLiteral("Return"); break;
+    case Qt::Key_Tab: name = QStringLiteral("Tab"); break;
+    case Qt::Key_Space: name = QStringLiteral("space"); break;
+    case Qt::Key_F2: name = QStringLiteral("F2"); break;
+    case Qt::Key_F4: name = QStringLiteral("F4"); break;
+    case Qt::Key_End: name = QStringLiteral("End"); break;
+    case Qt::Key_Home: name = QStringLiteral("Home"); break;
+    case Qt::Key_Up: name = QStringLiteral("Up"); break;
+    case Qt::Key_Down: name = QStringLiteral("Down"); break;
+    case Qt::Key_Menu: name = QStringLiteral("Menu"); break;
+    default:
+        if (key >= Qt::Key_A && key <= Qt::Key_Z)
+            name = QChar(u'a' + (key - Qt::Key_A));
+        else
+            qFatal("desktop::pressKey: tecla sem nome para o xdotool: %d", int(key));
     }
+    if (modifiers & Qt::AltModifier)
+        name.prepend(QStringLiteral("alt+"));
+    if (modifiers & Qt::ShiftModifier)
+        name.prepend(QStringLiteral("shift+"));
+    if (modifiers & Qt::ControlModifier)
+        name.prepend(QStringLiteral("ctrl+"));
+    return name;
 }
 
 void run(const QString &program, const QStringList &arguments)
@@ -47,6 +70,11 @@ bool underWindowManager()
 
 void pressKey(Qt::Key key, QWidget *fallback)
 {
+    pressKey(key, Qt::NoModifier, fallback);
+}
+
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers, QWidget *fallback)
+{
     if (!underWindowManager()) {
         // A modal window takes the keyboard while it is up, as a desktop gives it.
         QWindow *target = QApplication::activeModalWidget() ? QApplication::activeModalWidget()->windowHandle()
@@ -54,12 +82,12 @@ void pressKey(Qt::Key key, QWidget *fallback)
         if (!target && fallback)
             target = fallback->window()->windowHandle();
         if (target)
-            QTest::keyClick(target, key);
+            QTest::keyClick(target, key, modifiers);
         settle(20);
         return;
     }
     // Through the X server, to whatever window the window manager focused.
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keyName(key)});
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keyName(key, modifiers)});
     settle(150);
 }
 
@@ -107,6 +135,29 @@ bool waitUntil(const std::function<bool()> &done, int milliseconds)
         QTest::qWait(10);
     }
     return true;
+}
+
+void onNextModal(std::function<void(QWidget *)> action)
+{
+    auto *poll = new QTimer(qApp);
+    const int outside = QThread::currentThread()->loopLevel();
+    const QDeadlineTimer deadline(10000);
+    QObject::connect(poll, &QTimer::timeout, [poll, action, outside, deadline] {
+        QWidget *modal = QApplication::activeModalWidget();
+        const bool ready = modal && QThread::currentThread()->loopLevel() > outside;
+        if (!ready && !deadline.hasExpired())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (!ready)
+            return;
+        action(modal);
+        QTimer::singleShot(5000, modal, [modal] {
+            if (modal->isVisible())
+                modal->close();
+        });
+    });
+    poll->start(10);
 }
 
 } // namespace desktop

@@ -5,13 +5,12 @@
 
 #include "desktop_input.h"
 
-#include "generation/installation.h"
+#include "desk_installation.h"
 
 #include "app/focus_return.h"
 #include "shell/main_window.h"
 #include "generation/ui/gerar_bimestral_window.h"
 #include "relationship/ui/lista_window.h"
-#include "config/installation_folder.h"
 #include "relationship/ui/relacionar_window.h"
 
 #include <QAction>
@@ -24,10 +23,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
-#include <QDeadlineTimer>
 #include <QTest>
-#include <QThread>
-#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -39,65 +35,7 @@ namespace {
 
 const QString Question = QStringLiteral("Existem Dados Sem Gravar, Deseja Gravar Antes de Fechar?");
 
-// Runs action on the next modal window once its own event loop runs (the
-// editor lets events run while it is being shown, before exec() has a loop
-// that closing it could end).
-void onNextModal(std::function<void(QWidget *)> action)
-{
-    auto *poll = new QTimer(qApp);
-    const int outside = QThread::currentThread()->loopLevel();
-    const QDeadlineTimer deadline(10000);
-    QObject::connect(poll, &QTimer::timeout, [poll, action, outside, deadline] {
-        QWidget *modal = QApplication::activeModalWidget();
-        const bool ready = modal && QThread::currentThread()->loopLevel() > outside;
-        if (!ready && !deadline.hasExpired())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        if (!ready)
-            return;
-        action(modal);
-        // A window the action left open is closed later, so a failing case ends.
-        QTimer::singleShot(5000, modal, [modal] {
-            if (modal->isVisible())
-                modal->close();
-        });
-    });
-    poll->start(10);
-}
-
-// The installation the windows work on: the one SIOPS_TEST_INSTALLATION
-// names (a server installation on the fixture's databases: the Windows run
-// under Wine, which has no embedded engine), else a fixture built here.
-// Ficha 15 has no code in both; the cases that save one clear it again.
-class DeskInstallation {
-public:
-    DeskInstallation()
-    {
-        const QString named = qEnvironmentVariable("SIOPS_TEST_INSTALLATION");
-        if (named.isEmpty()) {
-            m_built.emplace();
-            dm = m_built->dm.get();
-        } else {
-            m_given.emplace(InstallationConfig(installationFolder(named, {})));
-            dm = &*m_given;
-        }
-    }
-    ~DeskInstallation()
-    {
-        try {
-            dm->Conexao().execute(QStringLiteral("UPDATE RECDIS SET CONTA_SIOPS_2016 = NULL WHERE FICHA = 15"));
-        } catch (const AppError &e) {
-            ADD_FAILURE() << "ficha 15 não reposta: " << e.text().toStdString();
-        }
-    }
-
-    Tdm *dm = nullptr;
-
-private:
-    std::optional<Installation> m_built;
-    std::optional<Tdm> m_given;
-};
+using desktop::onNextModal;
 
 QVariant storedCode(const DeskInstallation &inst, int ficha)
 {

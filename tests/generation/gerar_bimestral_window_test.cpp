@@ -128,8 +128,8 @@ TEST_F(GerarBimestral, FirstStartShowsTheLayoutWithEmptyFields)
     EXPECT_TRUE(w->chDespesas->isChecked());
     EXPECT_FALSE(w->CheckRel->isChecked());
 
-    EXPECT_EQ(w->btnGeraArq->text(), QStringLiteral("Gerar Arquivos"));
-    EXPECT_EQ(w->btnVisualizar->text(), QStringLiteral("Visualizar Erros"));
+    EXPECT_EQ(w->btnGeraArq->text(), QStringLiteral("&Gerar Arquivos"));   // Alt+G
+    EXPECT_EQ(w->btnVisualizar->text(), QStringLiteral("&Visualizar Erros"));
     EXPECT_FALSE(w->btnVisualizar->isVisible());
     EXPECT_FALSE(w->Memo1->isVisible());
     EXPECT_FALSE(QFile::exists(inst().parameterFile()));
@@ -625,12 +625,15 @@ TEST_F(GerarBimestral, ALeftJournalIsRolledBackWhenTheWindowOpens)
     EXPECT_FALSE(QFile::exists(PublishJournal::path(inst().folderD())));
 }
 
-TEST_F(GerarBimestral, TheBimesterIsChosenWithTheMouseOnly)
+// A typed key never changes the chosen bimester; the open list chooses with
+// the mouse, or with the arrows and Enter.
+TEST_F(GerarBimestral, NoTypedKeyChangesTheBimester)
 {
     const auto w = openWindow();
     QComboBox *combo = w->cboReferencia;
+    QAbstractItemView *view = combo->view();
     const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_6,
-                            Qt::Key_2, Qt::Key_Space};
+                            Qt::Key_2, Qt::Key_Space, Qt::Key_Return};
     auto typeEverything = [&](QWidget *target) {
         for (Qt::Key key : keys)
             QTest::keyClick(target, key);
@@ -639,21 +642,38 @@ TEST_F(GerarBimestral, TheBimesterIsChosenWithTheMouseOnly)
     combo->setFocus();
     typeEverything(combo);
     EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_FALSE(view->isVisible());
 
     // A click on an item of the open list chooses it.
     combo->showPopup();
-    QAbstractItemView *view = combo->view();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(2, 0)).center());
     EXPECT_EQ(combo->currentIndex(), 2);
-
     typeEverything(combo);
     EXPECT_EQ(combo->currentIndex(), 2);
-    combo->showPopup();
-    QTest::keyClick(view, Qt::Key_Down);
-    QTest::keyClick(view, Qt::Key_Return);
-    combo->hidePopup();
-    EXPECT_EQ(combo->currentIndex(), 2);
+
+    struct Case {
+        const char *what;
+        Qt::Key open;
+        Qt::KeyboardModifiers modifiers;
+        QList<Qt::Key> inList;
+        int chosen;
+    };
+    const Case cases[] = {
+        {"F4, seta para baixo, Enter", Qt::Key_F4, Qt::NoModifier, {Qt::Key_Down, Qt::Key_Return}, 3},
+        {"Alt+seta, End, Enter", Qt::Key_Down, Qt::AltModifier, {Qt::Key_End, Qt::Key_Return}, 5},
+        // Typing in the open list picks nothing; Esc closes it as it was.
+        {"F4, texto, Esc", Qt::Key_F4, Qt::NoModifier, {Qt::Key_1, Qt::Key_Space, Qt::Key_Escape}, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTest::keyClick(combo, c.open, c.modifiers);
+        ASSERT_TRUE(view->isVisible());
+        for (Qt::Key key : c.inList)
+            QTest::keyClick(view, key);
+        EXPECT_FALSE(view->isVisible());
+        EXPECT_EQ(combo->currentIndex(), c.chosen);
+    }
 }
 
 TEST_F(GerarBimestral, RunErrorsReachTheApplicationHandlerAfterTheWindowIsReset)
@@ -847,20 +867,23 @@ TEST(GerarBimestralWithoutFollowingExercise, SaysWhichDatabaseIsMissing)
     EXPECT_TRUE(w.btnGeraArq->isEnabled());
 }
 
-// A window smaller than its form scrolls; "Gerar Arquivos" is never cut off.
-TEST_F(GerarBimestral, SmallWindowScrollsToItsButtons)
+// A window smaller than its form (the main window's area at 150 % scaling)
+// scrolls the form, never sideways; its buttons stay in sight, whole, below it.
+TEST_F(GerarBimestral, SmallWindowScrollsTheFormNotItsButtons)
 {
     const auto w = openWindow();
     const QSize buttonSize = w->btnGeraArq->size();
-    w->resize(900, 420);
+    w->resize(760, 300);
     QApplication::processEvents();
     auto *scroll = w->findChild<QScrollArea *>(QStringLiteral("sbxFormulario"));
     ASSERT_NE(scroll, nullptr);
     EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
-    scroll->ensureWidgetVisible(w->btnGeraArq);
-    QApplication::processEvents();
-    const QRect button(w->btnGeraArq->mapTo(scroll->viewport(), QPoint(0, 0)), w->btnGeraArq->size());
-    EXPECT_TRUE(scroll->viewport()->rect().contains(button));
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    for (QPushButton *button : {w->btnHistorico, w->btnGeraArq}) {
+        EXPECT_FALSE(scroll->isAncestorOf(button)) << button->objectName().toStdString();
+        const QRect seen(button->mapTo(w.get(), QPoint(0, 0)), button->size());
+        EXPECT_TRUE(w->rect().contains(seen)) << button->objectName().toStdString();
+    }
     EXPECT_EQ(w->btnGeraArq->size(), buttonSize);
 }
 

@@ -1,6 +1,7 @@
 #include "qt_printers.h"
 
 #include "app/imprime_relatorio.h"
+#include "app/screen_fit.h"
 #include "app/paged_report.h"
 #include "app/message_service.h"
 #include "files/atomic_file.h"

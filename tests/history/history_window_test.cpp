@@ -104,7 +104,8 @@ TEST(HistoryWindow, ListsTheRunsComparesAndOpensTheFolder)
                   {"Código", "Coluna", "Anterior", "Atual", "Diferença"},
                   {"1.7.22.01.13.00", "apareceu", "", "150.000,00", "+150.000,00"},
                   {"1.7.22.99.00.00", "desapareceu", "150.000,00", "", "-150.000,00"},
-                  {"1.1.12.02.00.00", "V1", "2.500,00", "2.600,00", "+100,00"},
+                  // The column by the bimonthly report's caption, the tag beside it.
+                  {"1.1.12.02.00.00", "Outras Deduções das Receitas (b) [V1]", "2.500,00", "2.600,00", "+100,00"},
                   {"Total do arquivo", "", "1.002.500,00", "1.002.600,00", "+100,00"},
               }),
               tables.first());

@@ -23,7 +23,7 @@ QVector<FieldDef> importFields(Section section);
 QVector<FieldDef> annualImportFields(Section section);
 
 // The table redefined empty with the fields (CRIA_XML_RECEITA, _DESPESA and
-// _DESPESA_SUB of the inherited names). Returns path, the file the empty
+// _DESPESA_SUB). Returns path, the file the empty
 // table is staged to: the run replaces it only with the whole set of its
 // files, so a full import table never stands empty on the disk while a run
 // computes.

@@ -3,6 +3,7 @@
 #include "error_log.h"
 #include "error_report.h"
 #include "app/imprime_relatorio.h"
+#include "app/keyboard_access.h"
 #include "app/paged_report.h"
 #include "app/pictures.h"
 #include "app/user_action.h"
@@ -68,6 +69,7 @@ TFrmErros::TFrmErros(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     buttons->addWidget(BitBtn2);
     column->addLayout(buttons);
 
+    enterPressesFocusedButton(this);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { userAction([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &TFrmErros::BitBtn2Click);
 

@@ -5,6 +5,7 @@
 #include "help_window.h"
 #include "status_list.h"
 #include "widget_run_user.h"
+#include "app/keyboard_access.h"
 #include "app/message_service.h"
 #include "app/user_action.h"
 #include "history/ui/history_window.h"
@@ -55,6 +56,7 @@ GenerationWindow::~GenerationWindow() = default;
 void GenerationWindow::buildUi()
 {
     buildControls();
+    enterPressesFocusedButton(this);
     connect(btnAbrir, &QToolButton::clicked, this, [this] { userAction([this] { btnAbrirClick(); }); });
     connect(btnEntidade, &QToolButton::clicked, this, [this] { userAction([this] { btnEntidadeClick(); }); });
     connect(BitHelp, &QToolButton::clicked, this, [this] { userAction([this] { BitHelpClick(); }); });
@@ -68,6 +70,10 @@ void GenerationWindow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_shown) {
         m_shown = true;
+        // The keyboard starts at the first thing to fill: the bimester, else
+        // the output folder.
+        QWidget *first = focusTarget(FocusField::Bimestre);
+        (first ? first : edCaminho)->setFocus();
         userAction([this] { FormShow(); });
     }
 }

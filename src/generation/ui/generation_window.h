@@ -97,10 +97,10 @@ protected:
 
     // Builds the controls; called by the subclass's constructor, which then
     // adds its own. titleRow: the title panel's row after the title;
-    // checksRow: the row of the "Exportar" boxes.
+    // checksRow: the row of the "Exportar" boxes, which wraps when narrow.
     void buildUi();
     virtual void addTitleControls(QHBoxLayout *titleRow, QWidget *panel);
-    virtual void addOptionControls(QHBoxLayout *checksRow, QWidget *panel);
+    virtual void addOptionControls(QLayout *checksRow, QWidget *panel);
     // The preview report of a run (bimonthly only).
     virtual void showRunReport(const MemTable &receita, const MemTable &despesa, const MemTable &despesaSub);
 

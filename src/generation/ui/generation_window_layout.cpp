@@ -6,6 +6,8 @@
 #include "gradient_panel.h"
 #include "status_list.h"
 #include "error_log.h"
+#include "app/flow_layout.h"
+#include "app/keyboard_access.h"
 #include "app/pictures.h"
 
 #include <QAbstractItemView>
@@ -34,11 +36,12 @@ QGroupBox *group(const QString &title, QWidget *parent)
     return box;
 }
 
-QToolButton *smallButton(const QString &name, const QIcon &icon, QWidget *parent)
+QToolButton *smallButton(const QString &name, const QIcon &icon, const QString &hint, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
     button->setIcon(icon);
+    setPictureHint(button, hint);
     button->setIconSize(QSize(16, 16));
     button->setFixedSize(26, 24);
     button->setProperty("Tag", 99);
@@ -66,19 +69,36 @@ QProgressBar *bar(const QString &name, QWidget *parent)
     return progress;
 }
 
+// The form inside the scroll area. A wrapped note or legend gives it a
+// height for each width; it asks the scroll area for the least height at that
+// width, not the preferred one, so the form scrolls only once its list has
+// shrunk as far as it goes.
+class ScrolledForm : public QWidget {
+public:
+    using QWidget::QWidget;
+    int heightForWidth(int width) const override
+    {
+        return layout() ? layout()->minimumHeightForWidth(width) : QWidget::heightForWidth(width);
+    }
+};
+
 } // namespace
 
 void GenerationWindow::buildControls()
 {
-    // A window smaller than its form scrolls instead of hiding controls.
+    // A window smaller than its form scrolls the form; the buttons stay below
+    // it, always in sight.
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("sbxFormulario"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    outer->addWidget(scroll);
-    auto *form = new QWidget(scroll);
+    // Tab goes from control to control, never to the scrolling frame itself.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    outer->addWidget(scroll, 1);
+    auto *form = new ScrolledForm(scroll);
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -98,8 +118,8 @@ void GenerationWindow::buildControls()
     column->addLayout(listRow, 1);
 
     column->addWidget(buildProgressPanel());
-    column->addWidget(buildButtonBar());
     scroll->setWidget(form);
+    outer->addWidget(buildButtonBar());
 
     // The error log is kept, never shown.
     Memo1 = new QPlainTextEdit(this);
@@ -112,7 +132,9 @@ QWidget *GenerationWindow::buildTitlePanel()
 {
     auto *panel = new GradientPanel(QColor(0x00, 0x4c, 0x4c), QColor(0x5f, 0xb8, 0xb8), this);
     panel->setObjectName(QStringLiteral("pnlTitulo"));
-    panel->setFixedHeight(78);
+    // At least the form's height; more when a control of the title panel
+    // needs a line more.
+    panel->setMinimumHeight(78);
     panel->setStyleSheet(QStringLiteral(
         "QGroupBox { color: white; font-weight: bold; border: 1px solid rgba(255,255,255,160);"
         " border-radius: 4px; margin-top: 9px; }"
@@ -120,7 +142,7 @@ QWidget *GenerationWindow::buildTitlePanel()
         "QLabel { color: white; }"));
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(16, 6, 18, 8);
-    row->setSpacing(24);
+    row->setSpacing(12);   // narrow enough for the main window at 150 %
 
     lblTitulo = new QLabel(m_texts.title, panel);
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
@@ -154,8 +176,8 @@ QWidget *GenerationWindow::buildParameterPanel()
 
     QGroupBox *caminho = group(QStringLiteral(" Salvo Arquivos em: "), panel);
     edCaminho = edit(QStringLiteral("edCaminho"), caminho);
-    btnAbrir = smallButton(QStringLiteral("btnAbrir"), pictures::glyph(pictures::Glyph::Folder, 16), caminho);
-    btnAbrir->setToolTip(QStringLiteral("Selecione o Diretório"));
+    btnAbrir = smallButton(QStringLiteral("btnAbrir"), pictures::glyph(pictures::Glyph::Folder, 16),
+                           QStringLiteral("Selecione o Diretório"), caminho);
     caminho->layout()->addWidget(edCaminho);
     caminho->layout()->addWidget(btnAbrir);
     grid->addWidget(caminho, 0, 0, 1, 2);
@@ -165,8 +187,8 @@ QWidget *GenerationWindow::buildParameterPanel()
     QGroupBox *versao = group(QStringLiteral(" Versão do SIOPS:"), panel);
     edVersao = edit(QStringLiteral("edVersao"), versao);
     edVersao->setFixedWidth(120);
-    BitHelp = smallButton(QStringLiteral("BitHelp"), style()->standardIcon(QStyle::SP_MessageBoxQuestion), versao);
-    BitHelp->setToolTip(QStringLiteral("Como o que preencher?"));
+    BitHelp = smallButton(QStringLiteral("BitHelp"), style()->standardIcon(QStyle::SP_MessageBoxQuestion),
+                          QStringLiteral("Como o que preencher?"), versao);
     versao->layout()->addWidget(edVersao);
     versao->layout()->addWidget(BitHelp);
     static_cast<QHBoxLayout *>(versao->layout())->addStretch(1);
@@ -203,8 +225,8 @@ QGroupBox *GenerationWindow::buildEntityGroup(QWidget *panel)
     edEmpresa = edit(QStringLiteral("edEmpresa"), entidade);
     edEmpresa->setFixedWidth(70);
     edEmpresa->installEventFilter(this);
-    btnEntidade = smallButton(QStringLiteral("btnEntidade"), pictures::glyph(pictures::Glyph::Search, 16), entidade);
-    btnEntidade->setToolTip(QStringLiteral("Pesquisa de Empresas"));
+    btnEntidade = smallButton(QStringLiteral("btnEntidade"), pictures::glyph(pictures::Glyph::Search, 16),
+                              QStringLiteral("Pesquisa de Empresas"), entidade);
     lblNome = new QLabel(QStringLiteral("..."), entidade);
     lblNome->setObjectName(QStringLiteral("lblNome"));
     QFont nameFont = lblNome->font();
@@ -228,9 +250,12 @@ QLayout *GenerationWindow::buildOptions(QWidget *panel)
     lblObs->setObjectName(QStringLiteral("lblObs"));
     lblObs->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
     lblObs->setWordWrap(true);   // a narrower MDI area wraps the note instead of cutting the window
+    // Room for the wrapped note: the grid gives its row no more than its
+    // controls' least height.
+    lblObs->setMinimumHeight(2 * lblObs->fontMetrics().lineSpacing());
+    lblObs->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     options->addWidget(lblObs);
-    auto *checks = new QHBoxLayout;
-    checks->setSpacing(22);
+    auto *checks = new FlowLayout(nullptr, 22, 4);
     chReceitas = new QCheckBox(QStringLiteral("Exportar Receitas"), panel);
     chReceitas->setObjectName(QStringLiteral("chReceitas"));
     chReceitas->setChecked(true);
@@ -240,7 +265,6 @@ QLayout *GenerationWindow::buildOptions(QWidget *panel)
     checks->addWidget(chReceitas);
     checks->addWidget(chDespesas);
     addOptionControls(checks, panel);
-    checks->addStretch(1);
     options->addLayout(checks);
     return options;
 }
@@ -268,21 +292,22 @@ QWidget *GenerationWindow::buildButtonBar()
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(8, 6, 10, 6);
     // The history sits apart at the left; the window's own buttons keep their places.
-    btnHistorico = new QPushButton(QStringLiteral("Histórico"), panel);
+    // Alt letters: H, V and G, apart from every other control of the window.
+    btnHistorico = new QPushButton(QStringLiteral("&Histórico"), panel);
     btnHistorico->setObjectName(QStringLiteral("btnHistorico"));
     btnHistorico->setIcon(pictures::glyph(pictures::Glyph::Report, 20));
     btnHistorico->setMinimumSize(110, 32);
     row->addWidget(btnHistorico);
     row->addStretch(1);
 
-    btnVisualizar = new QPushButton(QStringLiteral("Visualizar Erros"), panel);
+    btnVisualizar = new QPushButton(QStringLiteral("&Visualizar Erros"), panel);
     btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
     btnVisualizar->setIcon(pictures::glyph(pictures::Glyph::Print, 20));
     btnVisualizar->setMinimumSize(140, 32);
     btnVisualizar->setVisible(false);
     row->addWidget(btnVisualizar);
 
-    btnGeraArq = new QPushButton(QStringLiteral("Gerar Arquivos"), panel);
+    btnGeraArq = new QPushButton(QStringLiteral("&Gerar Arquivos"), panel);
     btnGeraArq->setObjectName(QStringLiteral("btnGeraArq"));
     btnGeraArq->setIcon(pictures::glyph(pictures::Glyph::Save, 20));
     btnGeraArq->setIconSize(QSize(20, 20));
@@ -296,4 +321,4 @@ QWidget *GenerationWindow::buildButtonBar()
 
 void GenerationWindow::addTitleControls(QHBoxLayout *, QWidget *) {}
 
-void GenerationWindow::addOptionControls(QHBoxLayout *, QWidget *) {}
+void GenerationWindow::addOptionControls(QLayout *, QWidget *) {}

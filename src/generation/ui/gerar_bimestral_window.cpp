@@ -57,10 +57,10 @@ void TfrmGerarBimestral::addTitleControls(QHBoxLayout *row, QWidget *panel)
     cboReferencia->addItems(Bimester::labels());
     cboReferencia->setPlaceholderText(QStringLiteral(" <Escolha o Mês>"));
     cboReferencia->setCurrentIndex(-1);
-    cboReferencia->setMinimumWidth(290);
+    cboReferencia->setMinimumWidth(250);
     cboReferencia->setMinimumHeight(24);
     cboReferencia->setStyleSheet(QStringLiteral("QComboBox { color: black; }"));
-    // Chosen with the mouse only: keys are swallowed.
+    // Typed keys never change it (cboReferenciaKeyDown).
     cboReferencia->installEventFilter(this);
     cboReferencia->view()->installEventFilter(this);
     auto *under = new QVBoxLayout;
@@ -74,7 +74,7 @@ void TfrmGerarBimestral::addTitleControls(QHBoxLayout *row, QWidget *panel)
     connect(cboReferencia, &QComboBox::currentIndexChanged, this, [this] { userAction([this] { showDeadline(); }); });
 }
 
-void TfrmGerarBimestral::addOptionControls(QHBoxLayout *checks, QWidget *panel)
+void TfrmGerarBimestral::addOptionControls(QLayout *checks, QWidget *panel)
 {
     CheckRel = new QCheckBox(QStringLiteral("Imprimir Relatórios"), panel);
     CheckRel->setObjectName(QStringLiteral("CheckRel"));
@@ -91,22 +91,43 @@ bool TfrmGerarBimestral::eventFilter(QObject *watched, QEvent *event)
 
 bool TfrmGerarBimestral::cboReferenciaKeyDown(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride: {
-        // Escape may still close the open list.
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape && cboReferencia->view()->isVisible())
-            return false;
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
-            return false;
+    // A typed key never changes the chosen bimester: on the closed list only
+    // Tab, F4 and Alt+Down (which open it) get through; in the open list the
+    // arrows and Enter choose, a deliberate choice, and Esc closes it. Alt
+    // letters (shortcut requests) still reach the window's buttons.
+    if (event->type() == QEvent::InputMethod)
         return true;
-    }
-    case QEvent::InputMethod:
-        return true;
-    default:
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (cboReferencia->view()->isVisible()) {
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_F4:
+            return false;
+        default:
+            return true;
+        }
+    }
+    switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return false;
+    case Qt::Key_F4:
+        return modifiers != Qt::NoModifier;
+    case Qt::Key_Down:
+        return modifiers != Qt::AltModifier;
+    default:
+        return true;
     }
 }
 

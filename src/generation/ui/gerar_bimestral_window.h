@@ -37,7 +37,7 @@ public:
 
 protected:
     void addTitleControls(QHBoxLayout *titleRow, QWidget *panel) override;
-    void addOptionControls(QHBoxLayout *checksRow, QWidget *panel) override;
+    void addOptionControls(QLayout *checksRow, QWidget *panel) override;
     void showRunReport(const MemTable &receita, const MemTable &despesa, const MemTable &despesaSub) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

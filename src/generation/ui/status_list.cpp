@@ -1,6 +1,7 @@
 #include "status_list.h"
 
 #include "status_pictures.h"
+#include "app/flow_layout.h"
 
 #include <QApplication>
 #include <QDate>
@@ -61,20 +62,18 @@ StatusList::StatusList(QWidget *parent) : QWidget(parent)
     column->addWidget(m_list, 1);
 
     // Legend strip: the four states and the picture of a file with findings,
-    // each beside its picture.
+    // each beside its picture; on a narrow window it takes a second line.
     auto *legend = new QFrame(this);
     legend->setObjectName(QStringLiteral("pnlLegenda"));
     legend->setFrameShape(QFrame::StyledPanel);
-    auto *strip = new QHBoxLayout(legend);
+    auto *strip = new FlowLayout(legend, 18, 3);
     strip->setContentsMargins(8, 3, 8, 3);
-    strip->setSpacing(18);
     strip->addWidget(legendEntry(status_pictures::Gerado, QStringLiteral("Gerado com Sucesso"), legend));
     strip->addWidget(legendEntry(status_pictures::SendoPreenchido, QStringLiteral("Sendo Preenchido"), legend));
     strip->addWidget(
         legendEntry(status_pictures::NenhumaInformacao, QStringLiteral("Nenhuma Informação Encontrada"), legend));
     strip->addWidget(legendEntry(status_pictures::DadosIncorretos, QStringLiteral("Dados incorretos no arquivo"), legend));
     strip->addWidget(legendEntry(status_pictures::ComInconsistencias, QStringLiteral("Gerado com inconsistências"), legend));
-    strip->addStretch(1);
     column->addWidget(legend);
 }
 

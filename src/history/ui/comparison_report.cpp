@@ -3,6 +3,7 @@
 #include "app/paged_report.h"
 #include "files/date_time_text.h"
 #include "history/run_comparison.h"
+#include "history/value_columns.h"
 #include "history/value_file_figures.h"
 
 #include <QTextCursor>
@@ -36,8 +37,15 @@ QString describe(const HistoryEntry &e)
              e.run.entity.isEmpty() ? QStringLiteral("consolidado") : QStringLiteral("entidade ") + e.run.entity);
 }
 
+// The column by what it holds, its tag beside it.
+QString columnText(const QString &kind, const QString &file, const QString &tag)
+{
+    const QString caption = valueColumnCaption(kind, file, tag);
+    return caption.isEmpty() ? tag : caption + QStringLiteral(" [") + tag + QLatin1Char(']');
+}
+
 // Code, column, before, after, difference; the first row holds the headings.
-void changeTable(QTextCursor &cursor, const FileComparison &f)
+void changeTable(QTextCursor &cursor, const QString &kind, const FileComparison &f)
 {
     struct Row {
         QString code, column, before, after, difference;
@@ -52,7 +60,7 @@ void changeTable(QTextCursor &cursor, const FileComparison &f)
         rows.append({code, QStringLiteral("desapareceu"), formatCents(f.lineTotals.value(code)), {},
                      formatDifference(-f.lineTotals.value(code))});
     for (const FileComparison::Change &c : f.changes)
-        rows.append({c.code, c.column, formatCents(c.before), formatCents(c.after), formatDifference(c.after - c.before)});
+        rows.append({c.code, columnText(kind, f.file, c.column), formatCents(c.before), formatCents(c.after), formatDifference(c.after - c.before)});
     rows.append({QStringLiteral("Total do arquivo"), {}, formatCents(f.totalBefore), formatCents(f.totalAfter),
                  formatDifference(f.totalAfter - f.totalBefore), true});
 
@@ -64,11 +72,11 @@ void changeTable(QTextCursor &cursor, const FileComparison &f)
     format.setCellPadding(8);
     format.setHeaderRowCount(1);
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    format.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 28),
-                                      QTextLength(QTextLength::PercentageLength, 12),
-                                      QTextLength(QTextLength::PercentageLength, 20),
-                                      QTextLength(QTextLength::PercentageLength, 20),
-                                      QTextLength(QTextLength::PercentageLength, 20)});
+    format.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 19),
+                                      QTextLength(QTextLength::PercentageLength, 33),
+                                      QTextLength(QTextLength::PercentageLength, 16),
+                                      QTextLength(QTextLength::PercentageLength, 16),
+                                      QTextLength(QTextLength::PercentageLength, 16)});
     QTextTable *table = cursor.insertTable(int(rows.size()), 5, format);
     for (int r = 0; r < rows.size(); ++r) {
         const Row &row = rows[r];
@@ -77,7 +85,8 @@ void changeTable(QTextCursor &cursor, const FileComparison &f)
             QTextCursor cell = table->cellAt(r, c).firstCursorPosition();
             QTextBlockFormat block;
             block.setAlignment(c >= 2 && r > 0 ? Qt::AlignRight : Qt::AlignLeft);
-            block.setNonBreakableLines(true);
+            // A column's caption may take two lines; codes and amounts never do.
+            block.setNonBreakableLines(c != 1);
             cell.setBlockFormat(block);
             cell.insertText(cells[c], textFormat(7.5, row.bold));
         }
@@ -113,7 +122,7 @@ std::unique_ptr<PagedReport> buildComparisonReport(const RunComparison &r)
             if (f.appeared.isEmpty() && f.disappeared.isEmpty() && f.changes.isEmpty())
                 paragraph(cursor, QStringLiteral("Sem alterações."), textFormat(9, false));
             cursor.insertBlock();
-            changeTable(cursor, f);
+            changeTable(cursor, r.newer.run.kind, f);
         }
     }
     cursor.endEditBlock();

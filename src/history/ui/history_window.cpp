@@ -71,9 +71,9 @@ HistoryWindow::HistoryWindow(const QString &folderD, int exercise, QWidget *pare
     column->addWidget(lstHistorico, 1);
 
     auto *buttons = new QHBoxLayout;
-    btnAbrirPasta = new QPushButton(QStringLiteral("Abrir a Pasta"), this);
+    btnAbrirPasta = new QPushButton(QStringLiteral("&Abrir a Pasta"), this);
     btnAbrirPasta->setObjectName(QStringLiteral("btnAbrirPasta"));
-    btnComparar = new QPushButton(QStringLiteral("Comparar com a Anterior"), this);
+    btnComparar = new QPushButton(QStringLiteral("&Comparar com a Anterior"), this);
     btnComparar->setObjectName(QStringLiteral("btnComparar"));
     btnFechar = new QPushButton(QStringLiteral("&Fechar"), this);
     btnFechar->setObjectName(QStringLiteral("btnFechar"));

@@ -2,6 +2,7 @@
 
 #include "entity_grid_delegate.h"
 
+#include "app/keyboard_access.h"
 #include "db/data_module.h"
 #include "db/mem_table_model.h"
 #include "parameters/entity_list.h"
@@ -95,6 +96,8 @@ TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(Tdm &dm, QWidget *parent) : QDialog(par
     buttons->addWidget(btnCancela);
     column->addLayout(buttons);
 
+    // Enter on "&Cancela" cancels, as on any focused button.
+    enterPressesFocusedButton(this);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
     auto *model = static_cast<EntityListModel *>(m_model);

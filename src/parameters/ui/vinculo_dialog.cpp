@@ -1,5 +1,6 @@
 #include "vinculo_dialog.h"
 
+#include "app/keyboard_access.h"
 #include "app/message_service.h"
 #include "app/user_action.h"
 #include "parameters/funding_groups.h"
@@ -69,6 +70,8 @@ TFrmVinculo::TFrmVinculo(FbConnection &conexao, QWidget *parent)
     buttons->addWidget(BitBtn1);
     column->addLayout(buttons);
 
+    // Enter on "&Cancela" cancels, as on any focused button.
+    enterPressesFocusedButton(this);
     connect(btnOk, &QPushButton::clicked, this, [this] { userAction([this] { btnOkClick(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button1, &QPushButton::clicked, this, [this] { userAction([this] { Button1Click(); }); });

@@ -2,6 +2,7 @@
 
 #include "catalogue_grid_model.h"
 #include "row_paint_delegate.h"
+#include "app/keyboard_access.h"
 #include "app/message_service.h"
 #include "app/user_action.h"
 
@@ -90,7 +91,7 @@ TFLista::TFLista(QWidget *parent)
     spHelp->setObjectName(QStringLiteral("spHelp"));
     spHelp->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     spHelp->setIconSize(QSize(20, 20));
-    spHelp->setToolTip(QStringLiteral("Ajuda"));
+    setPictureHint(spHelp, QStringLiteral("Ajuda"));
     spHelp->setAutoRaise(true);
     bottomRow->addWidget(spHelp);
     bottomRow->addStretch(1);
@@ -112,6 +113,7 @@ TFLista::TFLista(QWidget *parent)
                          static_cast<QWidget *>(DBGrid1)})
         box->installEventFilter(this);
 
+    enterPressesFocusedButton(this);
     connect(edCodigo, &QLineEdit::textChanged, this, [this] { userAction([this] { Search(); }); });
     connect(BitPesquisar, &QPushButton::clicked, this, [this] { userAction([this] { Search(); }); });
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });

@@ -1,6 +1,6 @@
 // The controls of the relationship editor, top to bottom: title panel with
 // the automatic relationship button, the three pages with their two
-// sub-pages and grids, the button panel and the status bar.
+// sub-pages and grids, the button panel and the status bar with the legend.
 
 #include "relacionar_window.h"
 
@@ -90,6 +90,46 @@ QWidget *TFRelacionar::buildPage(RelationshipPage page, QTabWidget *&control, QW
     return top;
 }
 
+QWidget *TFRelacionar::buildLegend(QWidget *parent)
+{
+    pLegenda = new QWidget(parent);
+    pLegenda->setObjectName(QStringLiteral("pLegenda"));
+    auto *legendRow = new QHBoxLayout(pLegenda);
+    legendRow->setContentsMargins(0, 0, 4, 0);
+    legendRow->setSpacing(14);
+    const auto legendEntry = [this, legendRow](QRgb colour, const QString &text, const QString &name) {
+        auto *entry = new QWidget(pLegenda);
+        auto *row = new QHBoxLayout(entry);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *swatch = new QLabel(entry);
+        swatch->setFixedSize(14, 14);
+        swatch->setStyleSheet(
+            QStringLiteral("QLabel { background: %1; border: 1px solid #5a7d99; }").arg(QColor::fromRgb(colour).name()));
+        row->addWidget(swatch);
+        auto *label = new QLabel(text, entry);
+        label->setObjectName(name);
+        row->addWidget(label);
+        legendRow->addWidget(entry);
+        return entry;
+    };
+    legendEntry(RelationshipGridModel::Proposal, QStringLiteral("Código proposto: confira e salve"),
+                QStringLiteral("lblLegenda"));
+    // Shown only while a weak proposal is on the grid.
+    pLegendaFraca = legendEntry(RelationshipGridModel::WeakProposal,
+                                QStringLiteral("Proposta fraca: código de outro grupo"),
+                                QStringLiteral("lblLegendaFraca"));
+    pLegendaFraca->setObjectName(QStringLiteral("pLegendaFraca"));
+    QSizePolicy keepWeakRoom = pLegendaFraca->sizePolicy();
+    keepWeakRoom.setRetainSizeWhenHidden(true);
+    pLegendaFraca->setSizePolicy(keepWeakRoom);
+    // Its room is kept while hidden, so the count beside it does not move.
+    QSizePolicy keepRoom = pLegenda->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    pLegenda->setSizePolicy(keepRoom);
+    pLegenda->hide();
+    return pLegenda;
+}
+
 void TFRelacionar::buildLayout()
 {
     auto *column = new QVBoxLayout(this);
@@ -152,43 +192,6 @@ void TFRelacionar::buildLayout()
     lblF2->setStyleSheet(QStringLiteral("QLabel { color: #005f5f; font-weight: bold; }"));
     bottomRow->addSpacing(12);
     bottomRow->addWidget(lblF2);
-    bottomRow->addSpacing(12);
-
-    pLegenda = new QWidget(bottom);
-    pLegenda->setObjectName(QStringLiteral("pLegenda"));
-    auto *legendRow = new QHBoxLayout(pLegenda);
-    legendRow->setContentsMargins(0, 0, 0, 0);
-    const auto legendEntry = [this, legendRow](QRgb colour, const QString &text, const QString &name) {
-        auto *entry = new QWidget(pLegenda);
-        auto *row = new QHBoxLayout(entry);
-        row->setContentsMargins(0, 0, 0, 0);
-        auto *swatch = new QLabel(entry);
-        swatch->setFixedSize(14, 14);
-        swatch->setStyleSheet(
-            QStringLiteral("QLabel { background: %1; border: 1px solid #5a7d99; }").arg(QColor::fromRgb(colour).name()));
-        row->addWidget(swatch);
-        auto *label = new QLabel(text, entry);
-        label->setObjectName(name);
-        row->addWidget(label);
-        legendRow->addWidget(entry);
-        return entry;
-    };
-    legendEntry(RelationshipGridModel::Proposal, QStringLiteral("Código proposto:\nconfira e salve"),
-                QStringLiteral("lblLegenda"));
-    // Shown only while a weak proposal is on the grid.
-    pLegendaFraca = legendEntry(RelationshipGridModel::WeakProposal,
-                                QStringLiteral("Proposta fraca:\ncódigo de outro grupo"),
-                                QStringLiteral("lblLegendaFraca"));
-    pLegendaFraca->setObjectName(QStringLiteral("pLegendaFraca"));
-    QSizePolicy keepWeakRoom = pLegendaFraca->sizePolicy();
-    keepWeakRoom.setRetainSizeWhenHidden(true);
-    pLegendaFraca->setSizePolicy(keepWeakRoom);
-    // Its room is kept while hidden, so the buttons do not move when it shows.
-    QSizePolicy keepRoom = pLegenda->sizePolicy();
-    keepRoom.setRetainSizeWhenHidden(true);
-    pLegenda->setSizePolicy(keepRoom);
-    pLegenda->hide();
-    bottomRow->addWidget(pLegenda);
     bottomRow->addStretch(1);
     btnOK = button(QStringLiteral("btnOK"), QStringLiteral("&Salvar"), QStyle::SP_DialogApplyButton, bottom);
     btncancelar = button(QStringLiteral("btncancelar"), QStringLiteral("&Fechar"), QStyle::SP_DialogCloseButton,
@@ -203,6 +206,9 @@ void TFRelacionar::buildLayout()
     StatusPanel = new QLabel(StatusBar1);
     StatusPanel->setObjectName(QStringLiteral("StatusBar1Panel0"));
     StatusBar1->addWidget(StatusPanel, 1);
+    // The legend of the proposals' colours sits in the status bar, beside the
+    // count, so the button row stays narrow enough for a scaled screen.
+    StatusBar1->addPermanentWidget(buildLegend(StatusBar1));
     column->addWidget(StatusBar1);
 
     PopLimpar = new QMenu(this);

@@ -77,7 +77,7 @@ public:
     QPushButton *BntImportar;
     QPushButton *BntImprimir;
     QLabel *lblF2;
-    QWidget *pLegenda;   // legend of the proposals' colour, shown while the visible table has any
+    QWidget *pLegenda;   // legend of the proposals' colour (status bar), shown while the visible table has any
     QWidget *pLegendaFraca;   // its entry for weak proposals, shown while there are any
     QPushButton *btnOK;
     QPushButton *btncancelar;
@@ -100,6 +100,7 @@ private:
     };
 
     void buildLayout();
+    QWidget *buildLegend(QWidget *parent);
     QWidget *buildPage(RelationshipPage page, QTabWidget *&control, QWidget *&current, QWidget *&following,
                        const char *controlName, const char *currentName, const char *followingName,
                        const char *currentGrid, const char *followingGrid);
@@ -124,6 +125,10 @@ private:
     void codesChanged();
     // Shows the proposals' legend while the visible table has proposals.
     void updateLegend();
+
+    static const QString UnsavedQuestion;
+    // A message with the program's name as caption and no icon.
+    static void showPlain(const QString &text);
 
     SubPage &sub(RelationshipPage page, Exercise exercise);
     const SubPage &sub(RelationshipPage page, Exercise exercise) const;
