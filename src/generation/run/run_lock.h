@@ -48,12 +48,13 @@ public:
     // "Trava: ..." text of a held lock, for diagnostico and refusals.
     static QString heldText(const Holder &holder, const QString &folderD);
 
-    // The user of this process for siops-gerar (LOGNAME, USER, USERNAME, in
-    // that order) and the computer: "<user> no computador <computer>".
+    // The user of this process for siops-gerar (loginName()) and the
+    // computer: "<user> no computador <computer>".
     static QString currentUser();
     // The given user (the suite's, for the window) and this computer.
     static QString userOnThisComputer(const QString &user);
-    // The login of this process: LOGNAME, USER or USERNAME, in that order.
+    // The login of this process: LOGNAME, USER or USERNAME, in that order;
+    // without any, the name of the account it runs under.
     static QString loginName();
 
 private:
