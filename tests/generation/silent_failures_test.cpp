@@ -90,6 +90,25 @@ bool holdDatabase(Scene &s)
     return true;
 }
 
+// A fresh installation whose folder D (which holds the database too) is a
+// small disk with only `kib` KB left free when the run starts.
+std::function<QStringList(Scene &)> fullFolderD(int kib)
+{
+    return [kib](Scene &s) {
+        const QString root = s.scratch.filePath(QStringLiteral("inst"));
+        const QString d = QFileInfo(installationDatabase(root, 2017)).absolutePath();
+        s.disk = std::make_unique<SmallTmpfs>(d, 64 * 1024);
+        if (!s.disk->mounted()) {
+            s.skip = s.disk->why();
+            return QStringList();
+        }
+        s.root = buildInstallation(root);
+        if (!s.disk->fill(kib * 1024))
+            s.skip = QStringLiteral("the disk could not be left with free room");
+        return runArgs(s);
+    };
+}
+
 const Case kCases[] = {
     {"BlankOutputFolderIsRefusedBeforeAnythingIsWritten", "bimestral",
      [](Scene &s) {
@@ -166,6 +185,23 @@ const Case kCases[] = {
      0, {}, {QStringLiteral("Trava: Outra geração de arquivos está em andamento nesta instalação, iniciada por ana no "
                             "computador PREFEITURA-01 em ")},
      {}, {}},
+    {"DiagnosticoLeavesAStaleLockUnsaid", "diagnostico",
+     [](Scene &s) {
+         const QString lock = RunLock::path(InstallationConfig(s.root).RetornaPasta(QStringLiteral("D")));
+         writeBytes(lock, "4242\nPREFEITURA-02\nrui no computador PREFEITURA-02\n"
+                              + QDateTime::currentDateTimeUtc().addSecs(-9 * 3600).toString(Qt::ISODate).toUtf8()
+                              + '\n');
+         s.restore = [lock] { QFile::remove(lock); };
+         return QStringList();
+     },
+     0, {}, {QStringLiteral("Pasta D: ")}, {QStringLiteral("Trava:")}, {}},
+    // Before the publish, whatever file the full disk stops, the earlier set stands and the user is told so.
+    {"FullFolderDWith8KbSaysNothingWasReplaced", "bimestral", fullFolderD(8), 3,
+     {QStringLiteral("não há espaço livre no disco."), QStringLiteral("Nenhum arquivo foi substituído")}, {},
+     {kSuccess}, {}},
+    {"FullFolderDWith12KbSaysNothingWasReplaced", "bimestral", fullFolderD(12), 3,
+     {QStringLiteral("não há espaço livre no disco."), QStringLiteral("Nenhum arquivo foi substituído")}, {},
+     {kSuccess}, {}},
     {"DiagnosticoRollsBackAnInterruptedReplacement", "diagnostico",
      [](Scene &s) {
          const QString d = InstallationConfig(s.root).RetornaPasta(QStringLiteral("D"));

@@ -474,7 +474,8 @@ bool RunSkeleton::stage(const QString &path, const std::function<QByteArray()> &
     } catch (const FileWriteError &e) {
         if (errors > 0)
             m_user.ESCREVE_ESTATUS(QString(), EntryState::WrongData, lines, errors);
-        m_user.valueFileWarning(fileFailureText(e.text()) + notReplacedText());
+        // Nothing of this run is in place before its publish, whichever file failed.
+        m_user.valueFileWarning(fileFailureText(e.text()) + QStringLiteral("\r\n\r\n") + kNothingReplaced);
         return false;
     }
 }
