@@ -29,6 +29,8 @@ namespace {
 
 const QString kRevenue = QStringLiteral("EXP_17_M431234_1714130_Receita.IMPT");
 const QString kSuccess = QStringLiteral("Arquivos Gerados Com Sucesso!");
+const QString kNothingReplaced =
+    QStringLiteral("Nenhum arquivo foi substituído: os arquivos da geração anterior continuam como estavam.");
 
 // Where one case runs: the shared installation, a fresh output folder and a
 // scratch folder of its own.
@@ -195,12 +197,20 @@ const Case kCases[] = {
          return QStringList();
      },
      0, {}, {QStringLiteral("Pasta D: ")}, {QStringLiteral("Trava:")}, {}},
-    // Before the publish, whatever file the full disk stops, the earlier set stands and the user is told so.
-    {"FullFolderDWith8KbSaysNothingWasReplaced", "bimestral", fullFolderD(8), 3,
-     {QStringLiteral("não há espaço livre no disco."), QStringLiteral("Nenhum arquivo foi substituído")}, {},
+    // Before the publish, whichever step the full disk stops, the earlier set
+    // stands and the user is told so.
+    {"FullFolderDStopsTheLock", "bimestral", fullFolderD(0), 3,
+     {QStringLiteral("SIOPSZOPA.LCK"), QStringLiteral("não há espaço livre no disco."), kNothingReplaced}, {},
      {kSuccess}, {}},
-    {"FullFolderDWith12KbSaysNothingWasReplaced", "bimestral", fullFolderD(12), 3,
-     {QStringLiteral("não há espaço livre no disco."), QStringLiteral("Nenhum arquivo foi substituído")}, {},
+    {"FullFolderDStopsTheParameterFile", "bimestral", fullFolderD(4), 3,
+     {QStringLiteral("SIOPSZOPA.INI\": não há espaço livre no disco."), kNothingReplaced}, {}, {kSuccess}, {}},
+    {"FullFolderDStopsTheFirstTable", "bimestral", fullFolderD(8), 3,
+     {QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML\": não há espaço livre no disco."), kNothingReplaced}, {}, {kSuccess},
+     {}},
+    {"FullFolderDStopsATableAfterAnEntry", "bimestral", fullFolderD(12), 3,
+     {QStringLiteral("XML\": não há espaço livre no disco."), kNothingReplaced}, {}, {kSuccess}, {}},
+    {"FullFolderDStopsTheJournal", "bimestral", fullFolderD(32), 3,
+     {QStringLiteral("SIOPSZOPA_SUBSTITUINDO.TXT\": não há espaço livre no disco."), kNothingReplaced}, {},
      {kSuccess}, {}},
     {"DiagnosticoRollsBackAnInterruptedReplacement", "diagnostico",
      [](Scene &s) {

@@ -119,7 +119,8 @@ bool RunSkeleton::takeLock(const QString &folder)
     if (m_lock->held())
         return true;
     m_lockFailed = m_lock->state() == RunLock::State::Failed;
-    const QString refusal = m_lock->refusal();
+    // A lock that cannot be written (a full disk) fails the run before it changed anything.
+    const QString refusal = m_lock->refusal() + (m_lockFailed ? QStringLiteral("\r\n\r\n") + kNothingReplaced : QString());
     m_lock.reset();
     m_user.message(refusal, FocusField::None);
     return false;
@@ -354,6 +355,9 @@ bool RunSkeleton::writeParameterFile(const GenerationParams &p, const QString &v
                                                                  : FocusField::None;
         m_user.message(e.text(), focus);
         return false;
+    } catch (const FileWriteError &e) {
+        // The first file a run writes: its failure comes before any other.
+        throw GeneralError(e.text() + QStringLiteral("\r\n\r\n") + kNothingReplaced);
     }
     m_user.fileWritten(ini.path());
     return true;
