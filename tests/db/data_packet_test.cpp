@@ -411,7 +411,7 @@ TEST(DataPacket, TheReaderRefusesWhatNoPacketHolds)
             parseDataPacket(c.bytes, QStringLiteral("x.xml"));
             EXPECT_EQ(c.refusal, "") << "loaded";
         } catch (const DatasetError &e) {
-            ASSERT_NE(c.refusal, "") << qPrintable(e.text());
+            EXPECT_NE(c.refusal, "") << qPrintable(e.text());
             EXPECT_TRUE(e.text().contains(QString::fromStdString(c.refusal))) << qPrintable(e.text());
         }
     }

@@ -189,8 +189,8 @@ TEST(RunLock, TheLockTellsTheTruth)
                               .arg(who, c.since.toLocalTime().toString(format),
                                    c.since.addSecs(8 * 3600).toLocalTime().toString(format),
                                    QDir::toNativeSeparators(RunLock::path(d)), c.computer));
-                ASSERT_TRUE(RunLock::holder(d));
-                EXPECT_EQ(RunLock::holder(d)->who, who);
+                const auto holder = RunLock::holder(d);
+                EXPECT_EQ(holder ? holder->who : QString(), who);
             }
             if (c.state == RunLock::State::Held) {
                 // While it is held, a second run is refused naming this one.
@@ -198,7 +198,7 @@ TEST(RunLock, TheLockTellsTheTruth)
                 EXPECT_EQ(second.state(), RunLock::State::Busy);
                 EXPECT_TRUE(second.refusal().contains(QStringLiteral("iniciada por ana no computador PREFEITURA-01 em ")))
                     << qPrintable(second.refusal());
-                ASSERT_TRUE(RunLock::holder(d));
+                EXPECT_TRUE(RunLock::holder(d));
             }
             if (c.takenOver)
                 writeBytes(RunLock::path(d), newHolder);
