@@ -9,8 +9,11 @@
 // shared by the window and siops-gerar on every workstation that uses the
 // folder. The file names the process, the computer, the user and the time it
 // was taken, and appears whole or not at all. A lock whose process is gone on
-// this computer, one that cannot be read, and one older than any run can
-// last (from another computer, the only way to judge it) are taken over.
+// this computer (a process of another user that may not be signalled is
+// alive), one that cannot be read (its date included), and one older than
+// any run can last (from another computer, the only way to judge it) are
+// taken over. A date ahead of this computer's clock counts the same way: a
+// clock running ahead keeps its run's lock for at most the same length.
 class RunLock {
 public:
     enum class State {
