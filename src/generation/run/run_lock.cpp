@@ -81,14 +81,14 @@ bool stale(const RunLock::Holder &h)
 {
     if (h.computer == QSysInfo::machineHostName() && !processRunning(h.pid))
         return true;
+    // A date ahead of this clock (another computer's runs ahead) is judged by
+    // its distance too: a live run keeps its lock, and no date keeps it forever.
     return qAbs(h.since.secsTo(QDateTime::currentDateTimeUtc())) > kStaleAfterSecs;
 }
 
-} // namespace
-
 // The name of the account this process runs under, as the system keeps it;
 // empty when the system has none (a uid without an entry).
-static QString accountName()
+QString accountName()
 {
 #ifdef Q_OS_WIN
     wchar_t name[UNLEN + 1];
@@ -101,6 +101,8 @@ static QString accountName()
     return account && account->pw_name ? QString::fromLocal8Bit(account->pw_name).trimmed() : QString();
 #endif
 }
+
+} // namespace
 
 QString RunLock::loginName()
 {
