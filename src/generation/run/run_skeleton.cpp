@@ -120,7 +120,8 @@ bool RunSkeleton::takeLock(const QString &folder)
         return true;
     m_lockFailed = m_lock->state() == RunLock::State::Failed;
     // A lock that cannot be written (a full disk) fails the run before it changed anything.
-    const QString refusal = m_lock->refusal() + (m_lockFailed ? QStringLiteral("\r\n\r\n") + kNothingReplaced : QString());
+    const QString refusal =
+        m_lock->refusal() + (m_lockFailed ? QStringLiteral("\r\n\r\n") + kNothingReplaced : QString());
     m_lock.reset();
     m_user.message(refusal, FocusField::None);
     return false;
