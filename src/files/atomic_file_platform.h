@@ -27,6 +27,17 @@ void removeFile(const QString &path, const QString &shown);
 // The call that puts a folder's entries on the disk: 0 or the system's error
 // number. Tests replace it to make it fail.
 extern int (*folderSyncCall)(const QString &folder);
+#ifdef _WIN32
+using NativeFile = void *;   // HANDLE
+#else
+using NativeFile = int;
+#endif
+// The calls that put a temporary file's data on the disk and close it
+// (fsync and close; FlushFileBuffers and CloseHandle): 0 or the system's
+// error number. A full disk or an I/O error on a network share may show only
+// there. Tests replace them to make them fail.
+extern int (*fileSyncCall)(NativeFile file);
+extern int (*fileCloseCall)(NativeFile file);
 #ifndef _WIN32
 // The rename of every step (POSIX): tests replace it to fail or stop at a
 // chosen rename.

@@ -134,17 +134,35 @@ QString writeTemporary(const QString &folder, const QString &prefix, const QStri
         data += n;
         left -= n;
     }
-    // Some file systems only report a full disk when the data is synced.
-    if (::fchmod(fd, modeFor(QFile::encodeName(target))) != 0 || ::fsync(fd) != 0)
+    if (::fchmod(fd, modeFor(QFile::encodeName(target))) != 0)
         abandon(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
+    // Some file systems only report a full disk when the data is synced or
+    // the file closed (network shares); the file is then short.
+    if (const int error = fileSyncCall(fd); error != 0)
+        abandon(error);
+    if (const int error = fileCloseCall(fd); error != 0) {
         ::unlink(temp.constData());
         fail(shown, needed, error);
     }
     return QFile::decodeName(temp);
 }
 
+namespace {
+
+int syncFile(NativeFile fd)
+{
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+int closeFile(NativeFile fd)
+{
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+int (*fileSyncCall)(NativeFile file) = syncFile;
+int (*fileCloseCall)(NativeFile file) = closeFile;
 int (*folderSyncCall)(const QString &folder) = syncFolderNow;
 int (*renameCall)(const char *from, const char *to) = ::rename;
 

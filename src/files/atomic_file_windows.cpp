@@ -103,16 +103,31 @@ QString writeTemporary(const QString &folder, const QString &prefix, const QStri
             error = ERROR_DISK_FULL;   // nothing taken and no error: the disk has no room
         done += written;
     }
-    if (error == ERROR_SUCCESS && !FlushFileBuffers(file))
-        error = GetLastError();
-    if (!CloseHandle(file) && error == ERROR_SUCCESS)
-        error = GetLastError();
+    // A full disk or a share's I/O error may show only at the flush or the
+    // close; the file is then short.
+    if (error == ERROR_SUCCESS)
+        error = DWORD(fileSyncCall(file));
+    if (const DWORD closed = DWORD(fileCloseCall(file)); error == ERROR_SUCCESS)
+        error = closed;
     if (error != ERROR_SUCCESS) {
         DeleteFileW(name.c_str());
         throw FileWriteError(shown, causeOf(error, shown, needed), systemText(error));
     }
     return temp;
 }
+
+int flushFile(NativeFile file)
+{
+    return FlushFileBuffers(file) ? 0 : int(GetLastError());
+}
+
+int closeFile(NativeFile file)
+{
+    return CloseHandle(file) ? 0 : int(GetLastError());
+}
+
+int (*fileSyncCall)(NativeFile file) = flushFile;
+int (*fileCloseCall)(NativeFile file) = closeFile;
 
 int noFolderSync(const QString &)
 {

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -203,6 +205,78 @@ TEST(AtomicFile, FailedFolderSyncIsReported)
     atomic_file_detail::folderSyncCall = real;
     writeFileAtomically(path, "de novo");
     EXPECT_EQ(readAll(path), QByteArray("de novo"));
+}
+
+// The temporary file's own sync and close, made to fail as a full disk or a
+// network share's I/O error shows there: the short file never replaces the
+// good one, nothing is reported as written, and nothing is left behind.
+#ifdef Q_OS_WIN
+constexpr int kFullError = ERROR_DISK_FULL;
+constexpr int kIoError = ERROR_NETNAME_DELETED;
+#else
+constexpr int kFullError = ENOSPC;
+constexpr int kIoError = EIO;
+#endif
+int (*realFileSync)(atomic_file_detail::NativeFile) = nullptr;
+int (*realFileClose)(atomic_file_detail::NativeFile) = nullptr;
+int injectedError = 0;
+int failingFileSync(atomic_file_detail::NativeFile)
+{
+    return injectedError;
+}
+int failingFileClose(atomic_file_detail::NativeFile file)
+{
+    realFileClose(file);   // released all the same, as the system does
+    return injectedError;
+}
+
+TEST(AtomicFile, FailedSyncOrCloseOfTheTemporaryFileKeepsTheGoodOne)
+{
+    realFileSync = atomic_file_detail::fileSyncCall;
+    realFileClose = atomic_file_detail::fileCloseCall;
+    const struct {
+        const char *name;
+        bool atClose;
+        int error;
+        WriteCause cause;
+    } faults[] = {
+        {"sync: disco cheio", false, kFullError, WriteCause::NoSpace},
+        {"sync: erro de E/S", false, kIoError, WriteCause::Other},
+        {"close: disco cheio", true, kFullError, WriteCause::NoSpace},
+        {"close: erro de E/S", true, kIoError, WriteCause::Other},
+    };
+    const struct {
+        const char *name;
+        std::function<void(const QString &path)> write;
+    } writers[] = {
+        {"writeFileAtomically", [](const QString &path) { writeFileAtomically(path, QByteArray(9000, 'n')); }},
+        {"stageFile", [](const QString &path) { stageFile(path, QByteArray(9000, 'n')); }},
+        {"createFileAtomically", [](const QString &path) { createFileAtomically(path + QStringLiteral(".NOVO"), "n"); }},
+    };
+    for (const auto &f : faults) {
+        for (const auto &w : writers) {
+            SCOPED_TRACE(testing::Message() << f.name << ", " << w.name);
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML"));
+            writeBytes(path, "bom");
+            injectedError = f.error;
+            if (f.atClose)
+                atomic_file_detail::fileCloseCall = failingFileClose;
+            else
+                atomic_file_detail::fileSyncCall = failingFileSync;
+            try {
+                w.write(path);
+                ADD_FAILURE() << "reported as written";
+            } catch (const FileWriteError &e) {
+                EXPECT_EQ(e.cause(), f.cause) << qPrintable(e.text());
+                EXPECT_EQ(e.path().left(path.size()), path);
+            }
+            atomic_file_detail::fileSyncCall = realFileSync;
+            atomic_file_detail::fileCloseCall = realFileClose;
+            EXPECT_EQ(readAll(path), QByteArray("bom"));
+            EXPECT_EQ(entries(dir.path()), QStringList(QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML")));
+        }
+    }
 }
 
 #ifndef Q_OS_WIN

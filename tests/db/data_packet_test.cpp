@@ -349,6 +349,74 @@ TEST(DataPacket, HostileShapesAreReadInLinearTimeOrRefused)
     }
 }
 
+// What the reader itself refuses, whichever caller reads the packet: a
+// DOCTYPE anywhere after the root begins, NUL and DEL in a field of any type
+// (raw or as a reference), and more cells than the file pays for, exactly
+// from the first cell past the limit.
+TEST(DataPacket, TheReaderRefusesWhatNoPacketHolds)
+{
+    const QByteArray fields = "<FIELD attrname=\"S\" fieldtype=\"string\" WIDTH=\"20\"/>"
+                              "<FIELD attrname=\"I\" fieldtype=\"i4\"/>"
+                              "<FIELD attrname=\"R\" fieldtype=\"r8\"/>"
+                              "<FIELD attrname=\"D\" fieldtype=\"date\"/>"
+                              "<FIELD attrname=\"T\" fieldtype=\"dateTime\"/>";
+    const auto doc = [&](const QByteArray &row) {
+        return "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>" + fields + "</FIELDS><PARAMS/></METADATA><ROWDATA>"
+            + row + "</ROWDATA></DATAPACKET>";
+    };
+    const QByteArray good = "<ROW S=\"abc\" I=\"12\" R=\"1.5\" D=\"20170131\" T=\"20170131T10:11:12000\"/>";
+    // Each field's value with a character put at its end.
+    const auto with = [&](const char *field, const QByteArray &character) {
+        QByteArray row = good;
+        const QByteArray name = QByteArray(" ") + field + "=\"";
+        const qsizetype at = row.indexOf('"', row.indexOf(name) + name.size());
+        return doc(row.insert(at, character));
+    };
+    // `cells` cells of the smallest limit: 256 string fields and empty rows.
+    const auto cells = [](int rows) {
+        QByteArray b = "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
+        for (int i = 0; i < 256; ++i)
+            b += "<FIELD attrname=\"F" + QByteArray::number(i) + "\" fieldtype=\"string\" WIDTH=\"1\"/>";
+        b += "</FIELDS><PARAMS/></METADATA><ROWDATA>";
+        for (int i = 0; i < rows; ++i)
+            b += "<ROW/>";
+        return b + "</ROWDATA></DATAPACKET>";
+    };
+    struct Case {
+        std::string name;
+        QByteArray bytes;
+        std::string refusal;   // empty: it loads
+    };
+    std::vector<Case> cases = {
+        {"ordinary", doc(good), ""},
+        {"DOCTYPE before the root", "<!DOCTYPE DATAPACKET>" + doc(good), ""},
+        {"DOCTYPE inside the root", QByteArray(doc(good)).replace("<ROWDATA>", "<ROWDATA><!DOCTYPE X>"),
+         "declaração DOCTYPE não suportada"},
+        {"DOCTYPE after the root", doc(good) + "<!DOCTYPE DATAPACKET>", "declaração DOCTYPE não suportada"},
+        {"65536 cells", cells(256), ""},
+        {"65537 cells and more", cells(257), "o arquivo declara 256 campos para mais de 256 linhas"},
+    };
+    // "o campo S da linha 1 tem um caractere de controle", or for a number
+    // that the character spoils "valor inválido ... no campo I da linha 1".
+    for (const std::string field : {"S", "I", "R", "D", "T"}) {
+        const std::string refusal = "campo " + field + " da linha 1";
+        cases.push_back({"NUL in " + field, with(field.c_str(), QByteArray(1, '\0')), refusal});
+        cases.push_back({"DEL in " + field, with(field.c_str(), "\x7F"), refusal});
+        cases.push_back({"DEL as a reference in " + field, with(field.c_str(), "&#127;"), refusal});
+        cases.push_back({"NUL as a reference in " + field, with(field.c_str(), "&#0;"), "referência de entidade"});
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            parseDataPacket(c.bytes, QStringLiteral("x.xml"));
+            EXPECT_EQ(c.refusal, "") << "loaded";
+        } catch (const DatasetError &e) {
+            EXPECT_NE(c.refusal, "") << qPrintable(e.text());
+            EXPECT_TRUE(e.text().contains(QString::fromStdString(c.refusal))) << qPrintable(e.text());
+        }
+    }
+}
+
 // An ordinary large packet, far above 65,536 cells, loads: the bounds are
 // per byte of file, not a fixed count.
 TEST(DataPacket, AnOrdinaryLargePacketLoads)

@@ -36,17 +36,19 @@ public:
     const QString &why() const { return m_why; }
     bool remountReadOnly() const { return false; }
 
-    // Takes every free byte with a filler file.
-    void fill() const
+    // Takes every free byte with a filler file, then gives `leave` back
+    // (false when it could not).
+    bool fill(qint64 leave = 0) const
     {
         QFile filler(m_folder + QStringLiteral("/enchimento"));
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return;
+            return false;
         const QByteArray block(4096, 'z');
         while (filler.write(block) == block.size()) {
         }
         while (filler.write(block.constData(), 1) == 1) {
         }
+        return leave <= 0 || filler.resize(qMax<qint64>(0, filler.size() - leave));
     }
 
 private:
@@ -93,19 +95,23 @@ public:
             && ::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     }
 
-    // Takes every free byte with a filler file.
-    void fill() const
+    // Takes every free byte with a filler file, then gives `leave` back
+    // (false when it could not).
+    bool fill(qint64 leave = 0) const
     {
         const int fd = ::open(QFile::encodeName(m_folder + QStringLiteral("/enchimento")).constData(),
                               O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0)
-            return;
+            return false;
         const QByteArray block(4096, 'z');
         while (::write(fd, block.constData(), size_t(block.size())) > 0) {
         }
         while (::write(fd, block.constData(), 1) > 0) {
         }
+        const off_t size = ::lseek(fd, 0, SEEK_END);
+        const bool given = leave <= 0 || (size >= 0 && ::ftruncate(fd, size > leave ? size - leave : 0) == 0);
         ::close(fd);
+        return given;
     }
 
 private:

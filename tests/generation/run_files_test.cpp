@@ -8,9 +8,13 @@
 #include "files/atomic_file_platform.h"
 
 #include "file_bytes.h"
+#include "killed_publish.h"
+#include "live_holder.h"
+#include "generation/run/run_lock.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,6 +22,7 @@
 #include <cerrno>
 #include <functional>
 #include <iostream>
+#include <memory>
 
 #ifdef Q_OS_WIN
 #include <QElapsedTimer>
@@ -197,6 +202,7 @@ TEST(RunFiles, AFailedPublishLeavesTheEarlierSetWhole)
         std::function<void(TwoSets &)> restore;
         WriteCause cause;
         const char *says;
+        bool newFileFirst = false;   // B, new to this run, is put in place before the others
     };
     const QString longName = QString(251, QLatin1Char('L')) + QStringLiteral(".IMPT");
     const Case cases[] = {
@@ -234,12 +240,21 @@ TEST(RunFiles, AFailedPublishLeavesTheEarlierSetWhole)
              return true;
          },
          {}, WriteCause::Other, "B.IMPT"},
+        // Renames: the journal's, C kept aside, B (new: no earlier file), the table, A.
+        {"RenameFailsAfterANewFileWasPlaced",
+         [](TwoSets &, RunFiles &) {
+             failAtRename = 5;
+             return true;
+         },
+         {}, WriteCause::Other, "A.IMPT", true},
 #endif
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TwoSets s;
         RunFiles files(s.d);
+        if (c.newFileFirst)
+            files.stage(s.b, "b nova");
         s.stage(files);
 #ifndef Q_OS_WIN
         renames = 0;
@@ -422,6 +437,90 @@ TEST(RunFiles, AnUnreadableJournalIsToldAndKept)
                              "\"%1\" antes de gerar os arquivos novamente.")
                   .arg(QDir::toNativeSeparators(PublishJournal::path(f.d))));
     EXPECT_TRUE(QFile::exists(PublishJournal::path(f.d)));
+}
+
+// The next start after a killed publish acts only while no live run holds
+// the installation, says so when a placed file lost its earlier copy, and
+// keeps the journal whenever it could not finish, so that a later start
+// finds the set exactly as unfinished as it was.
+#ifndef Q_OS_WIN
+int failingFirstRename(const char *from, const char *to)
+{
+    if (++renames == 1) {
+        errno = EIO;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+#endif
+
+TEST(RunFiles, TheNextStartMendsOnlyWhatItMay)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TwoSets &, std::unique_ptr<LiveHolder> &)> arrange;
+        PublishRecovery::Result result;
+        const char *says;   // in the start's text
+        bool earlier;       // the folders hold the earlier set; else as the killed run left them
+        bool retried;       // a second start, with nothing in its way, rolls the set back
+    };
+    const Case cases[] = {
+        {"NothingInTheWay", [](TwoSets &, auto &) {}, PublishRecovery::Result::RolledBack,
+         "A substituição foi desfeita agora", true, false},
+        {"LiveRunOnAnotherComputer",
+         [](TwoSets &s, auto &) {
+             writeBytes(RunLock::path(s.d), "4242\nPREFEITURA-02\nrui no computador PREFEITURA-02\n"
+                                                + QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toUtf8() + '\n');
+         },
+         PublishRecovery::Result::None, "", false, false},
+        {"LiveRunOnThisComputer",
+         [](TwoSets &s, std::unique_ptr<LiveHolder> &live) {
+             live = std::make_unique<LiveHolder>();
+             writeBytes(RunLock::path(s.d), QByteArray::number(live->pid) + '\n'
+                                                + QSysInfo::machineHostName().toUtf8() + "\nrui\n"
+                                                + QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toUtf8() + '\n');
+         },
+         PublishRecovery::Result::None, "", false, false},
+        {"PlacedFileLostItsEarlierCopy",
+         [](TwoSets &s, auto &) { QFile::remove(s.out + QStringLiteral(".siops-run-antigo-morto")); },
+         PublishRecovery::Result::Failed, "a cópia anterior do arquivo \"%1\" não existe mais.", false, false},
+#ifndef Q_OS_WIN
+        {"PuttingBackFails",
+         [](TwoSets &, auto &) {
+             renames = 0;
+             atomic_file_detail::renameCall = failingFirstRename;
+         },
+         PublishRecovery::Result::Failed, "A.IMPT", false, true},
+#endif
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoSets s;
+        leaveKilledPublish(s.d, s.a, s.table);
+        std::unique_ptr<LiveHolder> live;
+        c.arrange(s, live);
+        const Snapshot left = s.snapshot();
+        const PublishRecovery r = recoverAtStart(s.d, QStringLiteral("ana no computador PREFEITURA-01"));
+#ifndef Q_OS_WIN
+        atomic_file_detail::renameCall = ::rename;
+#endif
+        EXPECT_EQ(r.result, c.result) << qPrintable(r.text(s.d));
+        QString says = QString::fromUtf8(c.says);
+        if (says.contains(QStringLiteral("%1")))
+            says = says.arg(QDir::toNativeSeparators(s.a));
+        EXPECT_TRUE(r.text(s.d).contains(says)) << qPrintable(r.text(s.d));
+        if (c.result == PublishRecovery::Result::Failed) {
+            EXPECT_FALSE(r.text(s.d).contains(QStringLiteral("voltaram a ser todos"))) << qPrintable(r.text(s.d));
+        }
+        // Only the run's own lock, taken for the moment, comes and goes.
+        EXPECT_EQ(s.snapshot(), c.earlier ? s.earlier : left);
+        EXPECT_EQ(PublishJournal::read(s.d).has_value(), c.result != PublishRecovery::Result::RolledBack);
+        if (c.retried) {
+            EXPECT_EQ(recoverAtStart(s.d, QStringLiteral("ana no computador PREFEITURA-01")).result,
+                      PublishRecovery::Result::RolledBack);
+            EXPECT_EQ(s.snapshot(), s.earlier);
+        }
+    }
 }
 
 } // namespace

@@ -30,6 +30,8 @@ namespace {
 
 const QString kRevenue = QStringLiteral("EXP_17_M431234_1714130_Receita.IMPT");
 const QString kSuccess = QStringLiteral("Arquivos Gerados Com Sucesso!");
+const QString kNothingReplaced =
+    QStringLiteral("Nenhum arquivo foi substituído: os arquivos da geração anterior continuam como estavam.");
 
 // Where one case runs: the shared installation, a fresh output folder and a
 // scratch folder of its own.
@@ -113,6 +115,25 @@ void blockHistory(Scene &s)
 const QString kUnfinishedEntry = QStringLiteral(".20170101-000000-000");
 const QString kLineLost = QStringLiteral("O registro desta geração no histórico não pôde ser gravado: ");
 
+// A fresh installation whose folder D (which holds the database too) is a
+// small disk with only `kib` KB left free when the run starts.
+std::function<QStringList(Scene &)> fullFolderD(int kib)
+{
+    return [kib](Scene &s) {
+        const QString root = s.scratch.filePath(QStringLiteral("inst"));
+        const QString d = QFileInfo(installationDatabase(root, 2017)).absolutePath();
+        s.disk = std::make_unique<SmallTmpfs>(d, 64 * 1024);
+        if (!s.disk->mounted()) {
+            s.skip = s.disk->why();
+            return QStringList();
+        }
+        s.root = buildInstallation(root);
+        if (!s.disk->fill(kib * 1024))
+            s.skip = QStringLiteral("the disk could not be left with free room");
+        return runArgs(s);
+    };
+}
+
 const Case kCases[] = {
     {"BlankOutputFolderIsRefusedBeforeAnythingIsWritten", "bimestral",
      [](Scene &s) {
@@ -189,6 +210,35 @@ const Case kCases[] = {
      0, {}, {QStringLiteral("Trava: Outra geração de arquivos está em andamento nesta instalação, iniciada por ana no "
                             "computador PREFEITURA-01 em ")},
      {}, {}},
+    {"DiagnosticoLeavesAStaleLockUnsaid", "diagnostico",
+     [](Scene &s) {
+         const QString lock = RunLock::path(InstallationConfig(s.root).RetornaPasta(QStringLiteral("D")));
+         writeBytes(lock, "4242\nPREFEITURA-02\nrui no computador PREFEITURA-02\n"
+                              + QDateTime::currentDateTimeUtc().addSecs(-9 * 3600).toString(Qt::ISODate).toUtf8()
+                              + '\n');
+         s.restore = [lock] { QFile::remove(lock); };
+         return QStringList();
+     },
+     0, {}, {QStringLiteral("Pasta D: ")}, {QStringLiteral("Trava:")}, {}},
+    // Before the publish, whichever step the full disk stops, the earlier set
+    // stands and the user is told so.
+    {"FullFolderDStopsTheLock", "bimestral", fullFolderD(0), 3,
+     {QStringLiteral("SIOPSZOPA.LCK"), QStringLiteral("não há espaço livre no disco."), kNothingReplaced}, {},
+     {kSuccess}, {}},
+    {"FullFolderDStopsTheParameterFile", "bimestral", fullFolderD(4), 3,
+     {QStringLiteral("SIOPSZOPA.INI\": não há espaço livre no disco."), kNothingReplaced}, {}, {kSuccess}, {}},
+    {"FullFolderDStopsTheEmptyTable", "bimestral", fullFolderD(8), 3,
+     {QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML\": não há espaço livre no disco."), kNothingReplaced}, {}, {kSuccess},
+     {}},
+    {"FullFolderDStopsTheFirstEntrysTable", "bimestral", fullFolderD(12), 3,
+     {QStringLiteral("IMPORTAR_RECEITA_SIOPS_BIM.XML\": não há espaço livre no disco."), kNothingReplaced}, {},
+     {kSuccess}, {}},
+    {"FullFolderDStopsATableAfterAnEntry", "bimestral", fullFolderD(16), 3,
+     {QStringLiteral("IMPORTAR_DESPESA_SIOPS.XML\": não há espaço livre no disco."), kNothingReplaced}, {},
+     {kSuccess}, {}},
+    {"FullFolderDStopsTheJournal", "bimestral", fullFolderD(32), 3,
+     {QStringLiteral("SIOPSZOPA_SUBSTITUINDO.TXT\": não há espaço livre no disco."), kNothingReplaced}, {},
+     {kSuccess}, {}},
     {"DiagnosticoRollsBackAnInterruptedReplacement", "diagnostico",
      [](Scene &s) {
          const QString d = InstallationConfig(s.root).RetornaPasta(QStringLiteral("D"));

@@ -114,11 +114,17 @@ void syncEntryFolders(const QVector<JournalEntry> &entries)
 
 void rollBack(const QVector<JournalEntry> &entries)
 {
+    // Every earlier file back first, this run's temporary files only then: a
+    // rollback that stops half way leaves the journal true, so the next start
+    // still sees an unfinished set (a file whose temporary file is gone would
+    // count as placed, and the set as complete).
     for (auto e = entries.crbegin(); e != entries.crend(); ++e) {
         if (present(e->old))
             moveOver(e->old, e->replaced, e->target);
         else if (e->old.isEmpty() && !e->fresh.isEmpty() && e->placed())
             removeFile(e->replaced, e->target);   // the target did not exist before this run
+    }
+    for (auto e = entries.crbegin(); e != entries.crend(); ++e) {
         if (!e->fresh.isEmpty())
             removeFile(e->fresh, e->target);
         // A kept link to the same file is not moved by the rename.

@@ -11,9 +11,12 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#include <lmcons.h>
 #else
 #include <cerrno>
 #include <csignal>
+#include <pwd.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -78,7 +81,25 @@ bool stale(const RunLock::Holder &h)
 {
     if (h.computer == QSysInfo::machineHostName() && !processRunning(h.pid))
         return true;
+    // A date ahead of this clock (another computer's runs ahead) is judged by
+    // its distance too: a live run keeps its lock, and no date keeps it forever.
     return qAbs(h.since.secsTo(QDateTime::currentDateTimeUtc())) > kStaleAfterSecs;
+}
+
+// The name of the account this process runs under, as the system keeps it;
+// empty when the system has none (a uid without an entry).
+QString accountName()
+{
+#ifdef Q_OS_WIN
+    wchar_t name[UNLEN + 1];
+    DWORD size = UNLEN + 1;
+    if (!GetUserNameW(name, &size) || size == 0)
+        return {};
+    return QString::fromWCharArray(name, int(size) - 1).trimmed();
+#else
+    const struct passwd *account = ::getpwuid(::geteuid());
+    return account && account->pw_name ? QString::fromLocal8Bit(account->pw_name).trimmed() : QString();
+#endif
 }
 
 } // namespace
@@ -90,6 +111,9 @@ QString RunLock::loginName()
         if (!user.isEmpty())
             return user;
     }
+    // A service or a scheduler may start the program with no login name.
+    if (const QString account = accountName(); !account.isEmpty())
+        return account;
     return QStringLiteral("(usuário desconhecido)");
 }
 

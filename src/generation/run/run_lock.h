@@ -9,8 +9,11 @@
 // shared by the window and siops-gerar on every workstation that uses the
 // folder. The file names the process, the computer, the user and the time it
 // was taken, and appears whole or not at all. A lock whose process is gone on
-// this computer, one that cannot be read, and one older than any run can
-// last (from another computer, the only way to judge it) are taken over.
+// this computer (a process of another user that may not be signalled is
+// alive), one that cannot be read (its date included), and one older than
+// any run can last (from another computer, the only way to judge it) are
+// taken over. A date ahead of this computer's clock counts the same way: a
+// clock running ahead keeps its run's lock for at most the same length.
 class RunLock {
 public:
     enum class State {
@@ -48,12 +51,13 @@ public:
     // "Trava: ..." text of a held lock, for diagnostico and refusals.
     static QString heldText(const Holder &holder, const QString &folderD);
 
-    // The user of this process for siops-gerar (LOGNAME, USER, USERNAME, in
-    // that order) and the computer: "<user> no computador <computer>".
+    // The user of this process for siops-gerar (loginName()) and the
+    // computer: "<user> no computador <computer>".
     static QString currentUser();
     // The given user (the suite's, for the window) and this computer.
     static QString userOnThisComputer(const QString &user);
-    // The login of this process: LOGNAME, USER or USERNAME, in that order.
+    // The login of this process: LOGNAME, USER or USERNAME, in that order;
+    // without any, the name of the account it runs under.
     static QString loginName();
 
 private:

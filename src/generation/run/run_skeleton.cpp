@@ -119,7 +119,9 @@ bool RunSkeleton::takeLock(const QString &folder)
     if (m_lock->held())
         return true;
     m_lockFailed = m_lock->state() == RunLock::State::Failed;
-    const QString refusal = m_lock->refusal();
+    // A lock that cannot be written (a full disk) fails the run before it changed anything.
+    const QString refusal =
+        m_lock->refusal() + (m_lockFailed ? QStringLiteral("\r\n\r\n") + kNothingReplaced : QString());
     m_lock.reset();
     m_user.message(refusal, FocusField::None);
     return false;
@@ -360,6 +362,9 @@ bool RunSkeleton::writeParameterFile(const GenerationParams &p, const QString &v
                                                                  : FocusField::None;
         m_user.message(e.text(), focus);
         return false;
+    } catch (const FileWriteError &e) {
+        // The first file a run writes: its failure comes before any other.
+        throw GeneralError(e.text() + QStringLiteral("\r\n\r\n") + kNothingReplaced);
     }
     m_user.fileWritten(ini.path());
     return true;
@@ -480,7 +485,8 @@ bool RunSkeleton::stage(const QString &path, const std::function<QByteArray()> &
     } catch (const FileWriteError &e) {
         if (errors > 0)
             m_user.ESCREVE_ESTATUS(QString(), EntryState::WrongData, lines, errors);
-        m_user.valueFileWarning(fileFailureText(e.text()) + notReplacedText());
+        // Nothing of this run is in place before its publish, whichever file failed.
+        m_user.valueFileWarning(fileFailureText(e.text()) + QStringLiteral("\r\n\r\n") + kNothingReplaced);
         return false;
     }
 }
