@@ -245,7 +245,7 @@ TEST(WindowFit, DISABLED_AtThisScale)
          }},
         {"histórico", "historico",
          [&folderD](Tdm &) -> std::unique_ptr<QWidget> {
-             auto history = std::make_unique<HistoryWindow>(folderD);
+             auto history = std::make_unique<HistoryWindow>(folderD, 2017);
              history->show();
              return history;
          }},
