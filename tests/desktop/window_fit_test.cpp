@@ -93,22 +93,26 @@ QString nameOf(const QWidget *w)
 }
 
 // Waits until the window is on the screen where the window manager put it:
-// decorated, placed (maximised) and staying put.
+// decorated, placed (maximised) and staying put. Generous: the suite runs
+// beside database cases that keep both cores busy, and a dialog once took
+// longer than Qt's default five seconds to be mapped.
 void waitPlaced(QWidget *window)
 {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 20000));
     QRect last;
     int still = 0;
     desktop::waitUntil(
         [&] {
             const QRect now = window->frameGeometry();
             const bool decorated = !desktop::underWindowManager() || now != window->geometry();
-            still = now == last && !now.isEmpty() && decorated ? still + 1 : 0;
+            // A frame read before the window manager answered can be 1x1.
+            const bool whole = now.width() >= window->width() && now.height() >= window->height();
+            still = now == last && !now.isEmpty() && whole && decorated ? still + 1 : 0;
             last = now;
             QTest::qWait(50);
             return still >= 4;
         },
-        5000);
+        20000);
 }
 
 // The whole screen, window manager's frames included, into

@@ -7,6 +7,7 @@
 #include "app/imprime_relatorio.h"
 #include "app/message_service.h"
 #include "app/paged_report.h"
+#include "app/screen_fit.h"
 #include "app/user_action.h"
 #include "history/run_comparison.h"
 
@@ -39,7 +40,8 @@ HistoryWindow::HistoryWindow(const QString &folderD, int exercise, QWidget *pare
 {
     setObjectName(QStringLiteral("frmHistorico"));
     setWindowTitle(QStringLiteral("Histórico das Gerações"));
-    resize(960, 600);
+    // The year's table and the runs; less on a small or scaled screen.
+    resizeToFit(this, QSize(960, 600));
 
     auto *column = new QVBoxLayout(this);
     auto *where = new QLabel(QStringLiteral("Gerações guardadas em %1").arg(QDir::toNativeSeparators(m_history.root())),

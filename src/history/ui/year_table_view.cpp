@@ -31,6 +31,8 @@ void YearTableView::showTable(const YearTable &table, const QDate &today)
         auto *item = new QTreeWidgetItem(this);
         item->setText(Period, row.label);
         item->setText(Deadline, deadlineColumn(row, today));
+        // Whole in the hint where a scaled screen cuts the column.
+        item->setToolTip(Deadline, item->text(Deadline));
         if (row.deadline.isValid() && today > row.deadline && !row.last)
             item->setForeground(Deadline, QColor(0xb0, 0x00, 0x00));
         m_lastRuns << (row.last ? row.last->id : QString());
