@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <iostream>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -268,7 +270,8 @@ const Guard Guards[] = {
     {"the entry is filled under a hidden name: no entry is listed before it is whole",
      [](Scratch &s) {
 #ifdef _WIN32
-         GTEST_SKIP() << "the writer's renames are replaced on POSIX only";
+         // A skip here would report the whole table skipped.
+         std::cout << "row \"filled under a hidden name\" skipped: the writer's renames are replaced on POSIX only\n";
 #else
          const QStringList files = s.files(Before);
          const QString folderD = s.folderD();
