@@ -336,7 +336,8 @@ TEST(WindowFit, EveryWindowAndButtonOnTheScreenAtEveryScale)
         const QString row = QString::number(scale);
         if (!realScreen) {
             std::cout << "row " << row.toStdString()
-                      << " skipped: sem gerenciador de janelas (tests/desktop/run_under_wm) nem Windows\n";
+                      << " skipped: sem gerenciador de janelas (tests/desktop/run_under_wm) nem Windows (plataforma "
+                      << platform.toStdString() << ")\n";
             continue;
         }
         if (scale > 1 && (device.width() < 1366 || device.height() < 768)) {
