@@ -139,7 +139,12 @@ void expectFits(QWidget *window, bool withoutScrolling)
     EXPECT_FALSE(frame.isEmpty()) << "geometria " << describe(window->geometry()) << ", janela nativa "
                                   << describe(window->windowHandle()->geometry()) << ", visível "
                                   << window->isVisible();
-    EXPECT_TRUE(available.contains(frame)) << "moldura " << describe(frame) << " fora de " << describe(available);
+    // Windows puts a maximised window's resize borders just outside the
+    // screen; its title bar and contents are what must be in sight.
+    const bool windowsMaximised =
+        window->isMaximized() && QGuiApplication::platformName() == QLatin1String("windows");
+    const QRect shown = windowsMaximised ? window->geometry() : frame;
+    EXPECT_TRUE(available.contains(shown)) << "moldura " << describe(frame) << " fora de " << describe(available);
 
     for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
         if (!button->isVisibleTo(window) || !ownButton(button))
