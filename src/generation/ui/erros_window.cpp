@@ -6,6 +6,7 @@
 #include "app/keyboard_access.h"
 #include "app/paged_report.h"
 #include "app/pictures.h"
+#include "app/screen_fit.h"
 #include "app/user_action.h"
 #include "db/data_module.h"
 
@@ -73,7 +74,9 @@ TFrmErros::TFrmErros(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     connect(BitBtn1, &QPushButton::clicked, this, [this] { userAction([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &TFrmErros::BitBtn2Click);
 
-    resize(qMax(width(), minimumSizeHint().width()), height());
+    // No shorter than its minimum, no taller than the screen leaves room for
+    // (at 150 % its 480 points and the title bar passed a 512-point screen).
+    resizeToFit(this, QSize(qMax(width(), minimumSizeHint().width()), height()));
     // Centred on the screen.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
