@@ -83,6 +83,11 @@ QString bimesterDeadlineLine(const Deadlines &deadlines, const Bimester &bimeste
         return {};
     QString line = QStringLiteral("Prazo no coletor: ") + deadlineText(deadline, today);
     if (deadlines.unreadable(bimester))
-        line += QStringLiteral(" - PRAZO_%1 ilegível no SIOPSZOPA.INI, vale o prazo padrão").arg(bimester.number());
+        line += QStringLiteral(" - ") + unreadableDeadlineNote(bimester);
     return line;
+}
+
+QString unreadableDeadlineNote(const Bimester &bimester)
+{
+    return QStringLiteral("PRAZO_%1 ilegível no SIOPSZOPA.INI, vale o prazo padrão").arg(bimester.number());
 }

@@ -45,6 +45,10 @@ private:
 // dia)" or "prazo encerrado em 30/03/2017"; empty for an invalid date.
 QString deadlineText(const QDate &deadline, const QDate &today);
 
+// The note beside a bimester's deadline whose key could not be read:
+// "PRAZO_3 ilegível no SIOPSZOPA.INI, vale o prazo padrão".
+QString unreadableDeadlineNote(const Bimester &bimester);
+
 // The bimonthly window's line under the bimester list: "Prazo no coletor: "
 // and the deadline against today, saying when its key could not be read.
 QString bimesterDeadlineLine(const Deadlines &deadlines, const Bimester &bimester, const QDate &today);

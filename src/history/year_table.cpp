@@ -113,7 +113,7 @@ QString deadlineColumn(const PeriodSituation &row, const QDate &today)
         return QStringLiteral("sem prazo informado");
     QString text = deadlineText(row.deadline, today);
     if (row.deadlineUnreadable)
-        text += QStringLiteral(" (PRAZO ilegível no SIOPSZOPA.INI)");
+        text += QStringLiteral(" (") + unreadableDeadlineNote(row.bimester) + QLatin1Char(')');
     return text;
 }
 
