@@ -125,20 +125,32 @@ int generationUsage(QTextStream &err, const QString &problem, const char *usage)
     return 2;
 }
 
-GenerationParams resolveParameters(const GenerationOptions &o, Tdm &dm, const QString &parameterFile,
-                                   const QString &versionKey, QTextStream &out,
-                                   const std::function<void(QTextStream &)> &printFirst)
+namespace {
+
+// Entity, municipality, version and folder: each option given, else the
+// parameter file's key, as the window would show it.
+GenerationParams givenOrRemembered(const GenerationOptions &o, const IniFile &ini, const QString &versionKey)
 {
-    const IniFile ini(parameterFile);
     const QString section = QStringLiteral("SIOPS");
     GenerationParams p;
     p.entity = o.entidade.value_or(ini.readString(section, QStringLiteral("EMPRESA")));
-    p.entityName = o.entidade ? entityName(dm, *o.entidade) : ini.readString(section, QStringLiteral("NOME"));
     p.municipality = o.municipio.value_or(ini.readString(section, QStringLiteral("IBGE")));
     p.version = o.versao.value_or(ini.readString(section, versionKey));
     // The window resolves a relative folder against its own working folder, so
     // what is remembered must not depend on where the command was started.
     p.folder = o.saida ? absoluteFolder(*o.saida) : ini.readString(section, QStringLiteral("CAMINHO"));
+    return p;
+}
+
+} // namespace
+
+GenerationParams resolveParameters(const GenerationOptions &o, Tdm &dm, const QString &parameterFile,
+                                   const QString &versionKey, QTextStream &out,
+                                   const std::function<void(QTextStream &)> &printFirst)
+{
+    const IniFile ini(parameterFile);
+    GenerationParams p = givenOrRemembered(o, ini, versionKey);
+    p.entityName = o.entidade ? entityName(dm, *o.entidade) : ini.readString(QStringLiteral("SIOPS"), QStringLiteral("NOME"));
     p.revenue = o.receitas;
     p.expenses = o.despesas;
     p.verifyOnly = o.verificar;
@@ -252,18 +264,15 @@ int generationCommand(CliContext &context, bool withBimester, const char *usage,
         } catch (const std::exception &) {
             return {};   // no folder D, no history: the message already says why
         }
-        // What the run was asked, from the options and the parameter file, as the run would take it.
-        const IniFile ini(folderD + QStringLiteral("SIOPSZOPA.INI"));
-        const QString section = QStringLiteral("SIOPS");
-        const QString folder = o.saida ? absoluteFolder(*o.saida) : ini.readString(section, QStringLiteral("CAMINHO"));
+        // What the run was asked, as the run would take it.
+        const GenerationParams p =
+            givenOrRemembered(o, IniFile(folderD + QStringLiteral("SIOPSZOPA.INI")),
+                              withBimester ? QStringLiteral("VERSAO") : QStringLiteral("VERSAO_ANUAL"));
         RunHistoryKeeper keeper;
         keeper.describe({withBimester ? QStringLiteral("bimestral") : QStringLiteral("anual"),
                          withBimester ? o.bimester.period() : context.config.value(QStringLiteral("Ano")).trimmed(),
-                         o.municipio.value_or(ini.readString(section, QStringLiteral("IBGE"))),
-                         o.entidade.value_or(ini.readString(section, QStringLiteral("EMPRESA"))).trimmed(),
-                         o.versao.value_or(ini.readString(section, withBimester ? QStringLiteral("VERSAO")
-                                                                                : QStringLiteral("VERSAO_ANUAL"))),
-                         folder.isEmpty() ? QString() : QFileInfo(folder).absoluteFilePath()});
+                         p.municipality, p.entity.trimmed(), p.version,
+                         p.folder.isEmpty() ? QString() : QFileInfo(p.folder).absoluteFilePath()});
         return keeper.stopped(folderD, reason);
     };
     return runGeneration(
