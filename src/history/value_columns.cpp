@@ -19,7 +19,7 @@ Section sectionOf(const QString &file)
 }
 
 // The bimonthly revenue file: each tag is an import-table column (V8-V12 and
-// V15-V19 repeat the realised deductions); the captions are the report's.
+// V15-V19 repeat the realised deductions).
 const QHash<QString, QString> &bimonthlyRevenue()
 {
     static const QHash<QString, QString> captions{
@@ -90,13 +90,23 @@ const QHash<QString, QString> &annualExpense()
 
 } // namespace
 
+QString bimonthlyColumnCaption(BimonthlyFile file, const QString &tag)
+{
+    switch (file) {
+    case BimonthlyFile::Receita: return bimonthlyRevenue().value(tag);
+    case BimonthlyFile::Despesa: return bimonthlyExpense().value(tag);
+    case BimonthlyFile::SubFunc: return bimonthlySubFunc().value(tag);
+    }
+    return {};
+}
+
 QString valueColumnCaption(const QString &kind, const QString &file, const QString &tag)
 {
     const bool annual = kind == QLatin1String("anual");
     switch (sectionOf(file)) {
-    case Section::Receita: return (annual ? annualRevenue() : bimonthlyRevenue()).value(tag);
-    case Section::Despesa: return (annual ? annualExpense() : bimonthlyExpense()).value(tag);
-    case Section::SubFunc: return (annual ? annualExpense() : bimonthlySubFunc()).value(tag);
+    case Section::Receita: return annual ? annualRevenue().value(tag) : bimonthlyColumnCaption(BimonthlyFile::Receita, tag);
+    case Section::Despesa: return annual ? annualExpense().value(tag) : bimonthlyColumnCaption(BimonthlyFile::Despesa, tag);
+    case Section::SubFunc: return annual ? annualExpense().value(tag) : bimonthlyColumnCaption(BimonthlyFile::SubFunc, tag);
     case Section::None: break;
     }
     return {};

@@ -8,3 +8,8 @@
 // value. kind is a run's kind ("bimestral" or "anual"), file the value
 // file's name. Empty when the tag is no value column of that file.
 QString valueColumnCaption(const QString &kind, const QString &file, const QString &tag);
+
+// The bimonthly files; the bimonthly report heads its columns with the same
+// captions (by the tag of the value each column shows).
+enum class BimonthlyFile { Receita, Despesa, SubFunc };
+QString bimonthlyColumnCaption(BimonthlyFile file, const QString &tag);

@@ -3,6 +3,7 @@
 #include "generation/output/brazilian_number.h"
 #include "app/paged_report.h"
 #include "db/mem_table.h"
+#include "history/value_columns.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -112,44 +113,49 @@ void appendSubReport(QTextCursor &cursor, const SubReport &sub, bool first)
 
 } // namespace
 
+// Each column headed by the caption of the value file's column it shows (the
+// comparison of two runs names the columns the same way).
 const QVector<ReportColumn> &receitaReportColumns()
 {
+    const auto caption = [](const char *tag) { return bimonthlyColumnCaption(BimonthlyFile::Receita, QLatin1String(tag)); };
     static const QVector<ReportColumn> columns{
         {QStringLiteral("Código"), QStringLiteral("CODIGO")},
-        {QStringLiteral("Previsão Inicial das Receitas Brutas (a)"), QStringLiteral("VALOR1")},
-        {QStringLiteral("Outras Deduções das Receitas (b)"), QStringLiteral("VALOR11")},
-        {QStringLiteral("Renúncia (c)"), QStringLiteral("VALOR12")},
-        {QStringLiteral("Deduções Para Formação do FUNDEB (e)"), QStringLiteral("VALOR13")},
-        {QStringLiteral("Previsão Atualizada das Receitas Brutas (g)"), QStringLiteral("VALOR2")},
-        {QStringLiteral("Receitas Realizadas Brutas (m)"), QStringLiteral("VALOR3")},
-        {QStringLiteral("Outras Deduções das Receitas (n)"), QStringLiteral("VALOR4")},
-        {QStringLiteral("Renúncia (o)"), QStringLiteral("VALOR5")},
-        {QStringLiteral("Deduções Para Formação do FUNDEB (e)"), QStringLiteral("VALOR6")},
+        {caption("V0"), QStringLiteral("VALOR1")},
+        {caption("V1"), QStringLiteral("VALOR11")},
+        {caption("V2"), QStringLiteral("VALOR12")},
+        {caption("V5"), QStringLiteral("VALOR13")},
+        {caption("V7"), QStringLiteral("VALOR2")},
+        {caption("V14"), QStringLiteral("VALOR3")},
+        {caption("V15"), QStringLiteral("VALOR4")},
+        {caption("V16"), QStringLiteral("VALOR5")},
+        {caption("V19"), QStringLiteral("VALOR6")},
     };
     return columns;
 }
 
 const QVector<ReportColumn> &despesaReportColumns()
 {
+    const auto caption = [](const char *tag) { return bimonthlyColumnCaption(BimonthlyFile::Despesa, QLatin1String(tag)); };
     static const QVector<ReportColumn> columns{
         {QStringLiteral("CÓDIGO - CATEC"), QStringLiteral("CODIGO")},
-        {QStringLiteral("ORC. INICIAL"), QStringLiteral("VALOR1")},
-        {QStringLiteral("ORC. ATUAL"), QStringLiteral("VALOR2")},
-        {QStringLiteral("EMPENHADO"), QStringLiteral("VALOR3")},
-        {QStringLiteral("LIQUIDADO"), QStringLiteral("VALOR4")},
-        {QStringLiteral("PAGO"), QStringLiteral("VALOR5")},
+        {caption("V0"), QStringLiteral("VALOR1")},
+        {caption("V1"), QStringLiteral("VALOR2")},
+        {caption("V2"), QStringLiteral("VALOR3")},
+        {caption("V3"), QStringLiteral("VALOR4")},
+        {caption("V4"), QStringLiteral("VALOR5")},
     };
     return columns;
 }
 
 const QVector<ReportColumn> &despesaSubReportColumns()
 {
+    const auto caption = [](const char *tag) { return bimonthlyColumnCaption(BimonthlyFile::SubFunc, QLatin1String(tag)); };
     static const QVector<ReportColumn> columns{
         {QStringLiteral("CÓDIGO"), QStringLiteral("CODIGO")},
-        {QStringLiteral("ORC. INICIAL"), QStringLiteral("VALOR1")},
-        {QStringLiteral("EMPENHADO"), QStringLiteral("VALOR2")},
-        {QStringLiteral("LIQUIDADO"), QStringLiteral("VALOR3")},
-        {QStringLiteral("PAGO"), QStringLiteral("VALOR4")},
+        {caption("V0"), QStringLiteral("VALOR1")},
+        {caption("V1"), QStringLiteral("VALOR2")},
+        {caption("V2"), QStringLiteral("VALOR3")},
+        {caption("V3"), QStringLiteral("VALOR4")},
     };
     return columns;
 }
