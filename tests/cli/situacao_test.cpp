@@ -1,23 +1,11 @@
 #include "cli/situacao.h"
 
 #include "command_outcome.h"
+#include "file_bytes.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-void write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-}
-
-} // namespace
 
 // An installation with no database: situacao reads only ZOPA.INI, the
 // history and the parameter file.
@@ -25,8 +13,8 @@ TEST(Situacao, PrintsTheYearsTableAndItsStatuses)
 {
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("dados/"));
-    write(dir.filePath(QStringLiteral("ZOPA.INI")), ("[ZOPA]\r\nAno=2017\r\nCaminho_Base_Dados=" + data + "\r\n").toUtf8());
-    write(data + QStringLiteral("ARQ2017/SIOPSZOPA.INI"), "[SIOPS]\r\nPRAZO_ANUAL=30/04/2099\r\nPRAZO_6=amanhã\r\n");
+    writtenFile(dir.filePath(QStringLiteral("ZOPA.INI")), ("[ZOPA]\r\nAno=2017\r\nCaminho_Base_Dados=" + data + "\r\n").toUtf8());
+    writtenFile(data + QStringLiteral("ARQ2017/SIOPSZOPA.INI"), "[SIOPS]\r\nPRAZO_ANUAL=30/04/2099\r\nPRAZO_6=amanhã\r\n");
 
     const Outcome shown = runCommand(&situacao, dir.path(), {});
     EXPECT_EQ(0, shown.status) << qPrintable(shown.err);
@@ -53,7 +41,7 @@ TEST(Situacao, PrintsTheYearsTableAndItsStatuses)
         EXPECT_EQ(c.status, runCommand(&situacao, dir.path(), c.args).status) << qPrintable(c.args.join(' '));
 
     // A HISTORICO that is not a folder cannot be read: never an empty history.
-    write(data + QStringLiteral("ARQ2017/HISTORICO"), "não é uma pasta");
+    writtenFile(data + QStringLiteral("ARQ2017/HISTORICO"), "não é uma pasta");
     const Outcome unreadable = runCommand(&situacao, dir.path(), {});
     EXPECT_EQ(1, unreadable.status);
     EXPECT_TRUE(unreadable.err.startsWith(QStringLiteral("Não é possível ler o histórico: "))) << qPrintable(unreadable.err);

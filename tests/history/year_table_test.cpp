@@ -3,22 +3,13 @@
 #include "history/run_history.h"
 #include "history/year_table.h"
 
-#include <QDir>
-#include <QFile>
+#include "file_bytes.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-    return path;
-}
 
 QDate date(const char *text) { return QDate::fromString(QString::fromLatin1(text), QStringLiteral("dd/MM/yyyy")); }
 
@@ -45,7 +36,7 @@ TEST(Deadlines, ThirtyDaysAfterEachBimesterUnlessTheParameterFileSaysOtherwise)
     // An ordinance's extension replaces the default; a key that is not a date
     // keeps it and is reported.
     QTemporaryDir dir;
-    const QString ini = write(dir.filePath(QStringLiteral("SIOPSZOPA.INI")),
+    const QString ini = writtenFile(dir.filePath(QStringLiteral("SIOPSZOPA.INI")),
                               "[SIOPS]\r\nEMPRESA=1\r\nPRAZO_2=15/06/2017\r\nPRAZO_3=31/06/2017\r\nPRAZO_5=\r\n"
                               "PRAZO_ANUAL=30/04/2018\r\n");
     const Deadlines d = Deadlines::read(ini, 2017);
@@ -117,7 +108,7 @@ TEST(YearTable, EachPeriodsLastRunHowManyWhatChangedAndItsDeadline)
     const QString out = dir.filePath(QStringLiteral("saida/"));
     RunHistory history(folderD);
     const auto publish = [&](const RunDescription &run, const QByteArray &revenue, const char *when, int findings) {
-        return history.recordPublished(run, Ana, {write(out + Revenue, revenue)}, findings, at(when));
+        return history.recordPublished(run, Ana, {writtenFile(out + Revenue, revenue)}, findings, at(when));
     };
     publish(bimonthly(6, 2017), "0A;1.1.12.02.00.00;V0:[>850,00<];#R01;\r\n0A;1.7.22.01.01.00;V0:[>1,00<];#R02;\r\n",
             "20/01/2018 10:00", 3);
@@ -125,7 +116,7 @@ TEST(YearTable, EachPeriodsLastRunHowManyWhatChangedAndItsDeadline)
             "25/01/2018 09:30", 1);
     const HistoryEntry first = publish(bimonthly(1, 2017), "0A;1.1.12.02.00.00;V0:[>1,00<];#R01;\r\n",
                                        "10/03/2017 08:00", 0);
-    write(history.entryFolder(first.id) + QLatin1Char('/') + Revenue, "mudado depois");
+    writtenFile(history.entryFolder(first.id) + QLatin1Char('/') + Revenue, "mudado depois");
     publish(annual(2016), "0A;1.1.12.02.00.00;V0:[>1,00<];#R01;\r\n", "10/02/2017 08:00", 0);
     // The same bimester a year before: never the run the 2017 one is compared with.
     publish(bimonthly(2, 2016), "0A;1.1.12.02.00.00;V0:[>7,00<];#R01;\r\n", "20/05/2016 10:00", 0);
@@ -138,9 +129,9 @@ TEST(YearTable, EachPeriodsLastRunHowManyWhatChangedAndItsDeadline)
     legacy.run = bimonthly(2, 0);
     legacy.run.runKind = RunKind::Unknown;
     legacy.run.bimester = Bimester();
-    write(history.entryFolder(QStringLiteral("20170520-140000-000")) + QStringLiteral("/RESUMO.TXT"),
+    writtenFile(history.entryFolder(QStringLiteral("20170520-140000-000")) + QStringLiteral("/RESUMO.TXT"),
           history_summary::summary(legacy));
-    write(history.entryFolder(QStringLiteral("20170601-140000-000")) + QStringLiteral("/RESUMO.TXT"), "lixo");
+    writtenFile(history.entryFolder(QStringLiteral("20170601-140000-000")) + QStringLiteral("/RESUMO.TXT"), "lixo");
 
     const QList<HistoryEntry> entries = history.entries();
     ASSERT_EQ(8, entries.size());
